@@ -1,0 +1,12 @@
+// The menu and its commands.
+#pragma once
+
+#include "session.h"
+
+// Shows the menu page and carries out commands until Esc or end of input.
+void runMenu(Session& session);
+
+void loadCommand(TMatrix<double>& a_b);
+void accuracyCommand(double& sigma);
+void stepLimitCommand(std::int32_t& max_step);
+void solveCommand(const Session& session);

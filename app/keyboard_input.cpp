@@ -1,0 +1,16 @@
+#include "keyboard_input.h"
+
+#include <istream>
+#include <limits>
+
+std::string readWord(std::istream& in) {
+  std::string word;
+  in >> word;
+  return word;
+}
+
+void recoverFromBadInput(std::istream& in) {
+  if (in.eof()) return;
+  in.clear();
+  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}

@@ -1,0 +1,45 @@
+#include <iostream>
+
+#include "commands.h"
+#include "console.h"
+#include "texts.h"
+
+namespace {
+
+void showMenuPage() {
+  for (std::string_view line : texts::kMenuLines) std::cout << line << std::endl;
+}
+
+// Waits for 1, 2, 3, 4, Esc or the end of input; every other key is ignored.
+int readMenuKey() {
+  for (;;) {
+    const int key = console::readKey();
+    if ((key >= '1' && key <= '4') || key == console::kEscape || key == console::kEndOfInput)
+      return key;
+  }
+}
+
+}  // namespace
+
+void runMenu(Session& session) {
+  for (;;) {
+    console::clearScreen();
+    showMenuPage();
+    switch (readMenuKey()) {
+      case '1':
+        loadCommand(session.a_b);
+        break;
+      case '2':
+        accuracyCommand(session.sigma);
+        break;
+      case '3':
+        stepLimitCommand(session.max_step);
+        break;
+      case '4':
+        solveCommand(session);
+        break;
+      default:  // Esc, or no keyboard input left
+        return;
+    }
+  }
+}

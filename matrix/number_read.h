@@ -1,0 +1,33 @@
+// Readers for numbers in the program's input syntax. They scan the stream
+// buffer directly (no per-character formatted extraction) and leave the
+// stream positioned just after the last character of the number read.
+//
+// On success the target is set and true is returned. When no number can be
+// read the stream's failbit is set, the target keeps its value and false is
+// returned; a stream that is already failed or at its end reads nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+
+namespace numread {
+
+// Optional sign, digits with an optional point (at least one digit), an
+// optional exponent. Beyond the range of double: the largest double with
+// the number's sign, and the stream stays good.
+bool readDouble(std::istream& in, double& value);
+
+// Reads up to count doubles into dst, stopping at the first that cannot be
+// read. Returns how many were stored.
+std::size_t readDoubles(std::istream& in, double* dst, std::size_t count);
+
+// Optional sign, then 0x/0X and hex digits, 0 and octal digits, or decimal
+// digits. A value outside [min, max] is a failed read.
+bool readInteger(std::istream& in, std::int64_t min, std::int64_t max,
+                 std::int64_t& value);
+
+// readInteger for an int target (std::int32_t is int on this platform).
+bool readInt(std::istream& in, int& value);
+
+}  // namespace numread

@@ -1,0 +1,34 @@
+// Runs a program with a script on its standard input (a pipe) and collects
+// what it writes, for end-to-end tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct ProgramRun {
+  std::string out;   // standard output, byte for byte
+  std::string err;   // standard error
+  int exit_code = -1;  // -1 when it did not exit by itself in time
+};
+
+// Starts `program` in `directory` with `input` on standard input, closes
+// the input after the last byte, and waits for the program to end.
+ProgramRun runProgram(const std::string& program, const std::filesystem::path& directory,
+                      const std::string& input, int timeout_ms = 30000);
+
+// A fresh, empty directory below the system's temporary directory, removed
+// with its contents when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
