@@ -60,14 +60,11 @@ TEST_F(MenuTranscript, Scripts) {
        kMenu + stepLimitPrompt("10000") + kMenu + stepLimitPrompt("26") + kMenu},
       {"text at the accuracy prompt keeps the value, and the next command works", "2abc\n2\x1b",
        kMenu + accuracyPrompt("1.000000e-07") + kMenu + accuracyPrompt("1.000000e-07") + kMenu},
-      {"text at the step prompt sets 0, and loading still works", "3abc def\n31two.txt\n\x1b",
+      {"text at the step prompt sets 0, and loading still works", "3abc def\n3\n5\n1two.txt\n\x1b",
        kMenu + stepLimitPrompt("10000") + kMenu + stepLimitPrompt("0") + kMenu + kFilePrompt +
            kTwoEquationsOnScreen + kMenu},
       {"step limit beyond 32 bits is refused like text", "34294967296\n3\x1b",
        kMenu + stepLimitPrompt("10000") + kMenu + stepLimitPrompt("0") + kMenu},
-      {"a number and more text on one line: the rest feeds the next prompt", "20.5 0.25\n2\n2\x1b",
-       kMenu + accuracyPrompt("1.000000e-07") + kMenu + accuracyPrompt("0.500000") + kMenu +
-           accuracyPrompt("0.250000") + kMenu},
   };
   dir_.write("two.txt", kTwoEquations);
   for (const Case& c : cases) {

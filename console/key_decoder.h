@@ -1,0 +1,48 @@
+// Turns the bytes a terminal sends into key presses. Kept apart from the
+// terminal itself so that the decoding can be fed any bytes, with timeouts
+// placed where a test wants them.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "console.h"
+
+namespace console::detail {
+
+// How long the byte source may wait for the byte asked for.
+enum class Wait {
+  kForever,      // the first byte of a key press: as long as it takes
+  kEscapeGap,    // the byte after ESC: if none comes in time, the ESC was the Esc key
+  kSequenceByte  // a further byte of a sequence already started
+};
+
+// The byte source returns a byte (0 to 255), kEndOfInput, or kTimedOut when
+// nothing came within the wait (never for Wait::kForever).
+inline constexpr int kTimedOut = -2;
+
+// Reads key presses from a byte source. A byte that turns out not to belong
+// to the key being read is kept and starts the next key.
+class KeyDecoder {
+ public:
+  using ByteSource = std::function<int(Wait)>;
+
+  explicit KeyDecoder(ByteSource source) : source_(std::move(source)) {}
+
+  // The next key: a character code (0 to 255), kEscape for a lone ESC,
+  // kOtherKey for a whole escape sequence, or kEndOfInput.
+  int nextKey();
+
+ private:
+  int take(Wait wait);
+  void keep(int byte) { kept_ = byte; }
+  int afterEscape();
+  int sequenceBody(bool csi);
+  void skipUtf8Continuation(int lead);
+
+  ByteSource source_;
+  int kept_ = kNothingKept;
+  static constexpr int kNothingKept = -3;
+};
+
+}  // namespace console::detail

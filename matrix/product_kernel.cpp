@@ -1,0 +1,133 @@
+#include "product_kernel.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The kernels are built once per instruction set and the loader picks the
+// best one the processor has; the default build stays portable.
+#if defined(__x86_64__)
+#define PRODUCT_KERNEL_CLONES __attribute__((target_clones("default", "avx2", "avx512f")))
+#else
+#define PRODUCT_KERNEL_CLONES
+#endif
+
+namespace tmatrix_detail {
+namespace {
+
+// Four doubles, one vector register where the target has 256-bit vectors.
+// Values of this type never cross a function boundary, so the clones do
+// not disagree about how to pass them.
+typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+
+// Elements of the column operand gathered at a time into a contiguous
+// buffer on the stack (4 KiB, a multiple of the four-column step).
+constexpr int kChunk = 512;
+
+// Continues the running sums of the 4 * G rows a[0] .. a[4G - 1] over the
+// columns k0 .. k0 + len - 1; x holds the column operand's elements for
+// those columns, and each sum is kept in element 0 of its result row c[r].
+// Lane t of s[g] carries the sum of row 4g + t. Four columns at a time, the
+// 4 x 4 block of products of a row quartet is transposed in registers, so
+// that one vector addition advances four row sums by one column each, in
+// increasing column order.
+template <int G>
+[[gnu::always_inline]] inline void continueRowSums(const double* const* a, const double* x,
+                                                   int k0, int len, double* const* c) {
+  Lanes s[G];
+  for (int g = 0; g < G; ++g)
+    for (int t = 0; t < 4; ++t) s[g][t] = c[4 * g + t][0];
+  int k = 0;
+  for (; k + 4 <= len; k += 4) {
+    Lanes xv;
+    std::memcpy(&xv, x + k, sizeof xv);
+    for (int g = 0; g < G; ++g) {
+      Lanes p0, p1, p2, p3;
+      std::memcpy(&p0, a[4 * g] + k0 + k, sizeof p0);
+      std::memcpy(&p1, a[4 * g + 1] + k0 + k, sizeof p1);
+      std::memcpy(&p2, a[4 * g + 2] + k0 + k, sizeof p2);
+      std::memcpy(&p3, a[4 * g + 3] + k0 + k, sizeof p3);
+      p0 = p0 * xv;
+      p1 = p1 * xv;
+      p2 = p2 * xv;
+      p3 = p3 * xv;
+      const Lanes even01 = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
+      const Lanes odd01 = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
+      const Lanes even23 = __builtin_shufflevector(p2, p3, 0, 4, 2, 6);
+      const Lanes odd23 = __builtin_shufflevector(p2, p3, 1, 5, 3, 7);
+      s[g] = __builtin_shufflevector(even01, even23, 0, 1, 4, 5) + s[g];
+      s[g] = __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5) + s[g];
+      s[g] = __builtin_shufflevector(even01, even23, 2, 3, 6, 7) + s[g];
+      s[g] = __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7) + s[g];
+    }
+  }
+  double sum[4 * G];
+  for (int g = 0; g < G; ++g)
+    for (int t = 0; t < 4; ++t) sum[4 * g + t] = s[g][t];
+  for (; k < len; ++k)
+    for (int r = 0; r < 4 * G; ++r) sum[r] = a[r][k0 + k] * x[k] + sum[r];
+  for (int r = 0; r < 4 * G; ++r) c[r][0] = sum[r];
+}
+
+// Product with an inner x 1 column: eight row sums side by side (enough
+// independent additions to hide their latency), then a quartet, then single
+// rows for the remainder.
+PRODUCT_KERNEL_CLONES
+void multiplyByColumn(const double* const* a, const double* const* b, double* const* c, int rows,
+                      int inner) {
+  for (int i = 0; i < rows; ++i) c[i][0] = 0.0;
+  double x[kChunk];
+  for (int k0 = 0; k0 < inner; k0 += kChunk) {
+    const int len = std::min(kChunk, inner - k0);
+    for (int k = 0; k < len; ++k) x[k] = b[k0 + k][0];
+    int i = 0;
+    for (; i + 8 <= rows; i += 8) continueRowSums<2>(a + i, x, k0, len, c + i);
+    if (i + 4 <= rows) {
+      continueRowSums<1>(a + i, x, k0, len, c + i);
+      i += 4;
+    }
+    for (; i < rows; ++i) {
+      double sum = c[i][0];
+      for (int k = 0; k < len; ++k) sum = a[i][k0 + k] * x[k] + sum;
+      c[i][0] = sum;
+    }
+  }
+}
+
+// Product with a wider right operand: each result row is built by sweeping
+// the rows of b in k order, adding a[i][k] * b[k][j] to every element j of
+// the row, so each element still takes its terms in increasing k while four
+// neighbouring elements advance per vector operation.
+PRODUCT_KERNEL_CLONES
+void multiplyBySweep(const double* const* a, const double* const* b, double* const* c, int rows,
+                     int inner, int cols) {
+  for (int i = 0; i < rows; ++i) {
+    double* ci = c[i];
+    for (int j = 0; j < cols; ++j) ci[j] = 0.0;
+    for (int k = 0; k < inner; ++k) {
+      const double f = a[i][k];
+      const Lanes fv = {f, f, f, f};
+      const double* bk = b[k];
+      int j = 0;
+      for (; j + 4 <= cols; j += 4) {
+        Lanes bv, sum;
+        std::memcpy(&bv, bk + j, sizeof bv);
+        std::memcpy(&sum, ci + j, sizeof sum);
+        sum = fv * bv + sum;
+        std::memcpy(ci + j, &sum, sizeof sum);
+      }
+      for (; j < cols; ++j) ci[j] = f * bk[j] + ci[j];
+    }
+  }
+}
+
+}  // namespace
+
+void multiplyRowTables(const double* const* a, const double* const* b, double* const* c,
+                       int rows, int inner, int cols) {
+  if (cols == 1)
+    multiplyByColumn(a, b, c, rows, inner);
+  else
+    multiplyBySweep(a, b, c, rows, inner, cols);
+}
+
+}  // namespace tmatrix_detail

@@ -1,0 +1,107 @@
+// The key decoder fed scripted bytes; kPause in a script is a wait that
+// runs out before the next byte comes.
+#include "key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "console.h"
+
+namespace {
+
+using console::detail::KeyDecoder;
+using console::detail::Wait;
+
+constexpr int kPause = console::detail::kTimedOut;
+constexpr int kEsc = 0x1B;
+constexpr int kOther = console::kOtherKey;
+constexpr int kEnd = console::kEndOfInput;
+
+// Plays a script of bytes and pauses, and notes each wait asked for. A pause
+// while the decoder waits for a new key just passes; after the script comes
+// the end of input.
+struct Script {
+  explicit Script(std::vector<int> script_bytes) : bytes(std::move(script_bytes)) {}
+
+  std::vector<int> bytes;
+  std::size_t next = 0;
+  std::vector<Wait> waits;
+
+  int operator()(Wait wait) {
+    waits.push_back(wait);
+    while (wait == Wait::kForever && next < bytes.size() && bytes[next] == kPause) ++next;
+    return next < bytes.size() ? bytes[next++] : kEnd;
+  }
+};
+
+// The keys of a whole script, up to and including the first end of input.
+std::vector<int> keysOf(Script& script) {
+  KeyDecoder decoder([&script](Wait wait) { return script(wait); });
+  std::vector<int> keys;
+  while (keys.size() <= script.bytes.size()) {
+    keys.push_back(decoder.nextKey());
+    if (keys.back() == kEnd) break;
+  }
+  return keys;
+}
+
+TEST(KeyDecoder, ScriptsOfKeys) {
+  struct Case {
+    const char* name;
+    std::vector<int> bytes;
+    std::vector<int> keys;  // before the end of input
+  };
+  const Case cases[] = {
+      {"plain bytes are keys", {'1', 'a', ' ', '\n', 0x7F}, {'1', 'a', ' ', '\n', 0x7F}},
+      {"ESC and a pause is Esc", {kEsc, kPause, '1'}, {kEsc, '1'}},
+      {"ESC at the end of input is Esc", {kEsc}, {kEsc}},
+      {"Up arrow", {kEsc, '[', 'A', '1'}, {kOther, '1'}},
+      {"F1 in the ESC O form", {kEsc, 'O', 'P', '1'}, {kOther, '1'}},
+      {"F5 with a parameter", {kEsc, '[', '1', '5', '~', '1'}, {kOther, '1'}},
+      {"Home", {kEsc, '[', 'H', kEsc, '[', '1', '~', kEsc, 'O', 'H'}, {kOther, kOther, kOther}},
+      {"Ctrl+Right with two parameters", {kEsc, '[', '1', ';', '5', 'C', 'x'}, {kOther, 'x'}},
+      {"F1 of the Linux console", {kEsc, '[', '[', 'A', '1'}, {kOther, '1'}},
+      {"Alt+1", {kEsc, '1', '2'}, {kOther, '2'}},
+      {"Alt with a Cyrillic letter", {kEsc, 0xD1, 0x8F, '1'}, {kOther, '1'}},
+      {"Alt+Esc", {kEsc, kEsc, kPause, '1'}, {kOther, '1'}},
+      {"Alt+Up", {kEsc, kEsc, '[', 'A', '1'}, {kOther, '1'}},
+      {"Alt+[ : the sequence never goes on", {kEsc, '[', kPause, 'A'}, {kOther, 'A'}},
+      {"sequence cut short by a pause", {kEsc, '[', '1', '5', kPause, '~'}, {kOther, '~'}},
+      {"sequence cut short by the end", {kEsc, '[', '1'}, {kOther}},
+      {"sequence cut short by the next sequence", {kEsc, '[', '1', kEsc, '[', 'B'}, {kOther, kOther}},
+      {"sequence cut short by a control byte", {kEsc, '[', '1', '\n'}, {kOther, '\n'}},
+      {"two-byte character is one key", {0xD1, 0x8F, '1'}, {0xD1, '1'}},
+      {"three-byte character is one key", {0xE2, 0x82, 0xAC, '1'}, {0xE2, '1'}},
+      {"four-byte character is one key", {0xF0, 0x9F, 0x98, 0x80, '1'}, {0xF0, '1'}},
+      {"character cut short by an ASCII byte", {0xD1, '1'}, {0xD1, '1'}},
+      {"character cut short by a pause", {0xE2, 0x82, kPause, 0xAC}, {0xE2, 0xAC}},
+      {"lone continuation byte", {0x8F, '1'}, {0x8F, '1'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script(c.bytes);
+    std::vector<int> expected = c.keys;
+    expected.push_back(kEnd);
+    EXPECT_EQ(keysOf(script), expected);
+  }
+}
+
+// An ordinary key is taken without waiting for anything after it; only an
+// ESC waits for the gap that tells Esc from a sequence.
+TEST(KeyDecoder, WaitsOnlyWhereAKeyMayGoOn) {
+  Script plain({'a'});
+  KeyDecoder plain_decoder([&plain](Wait wait) { return plain(wait); });
+  EXPECT_EQ(plain_decoder.nextKey(), 'a');
+  EXPECT_EQ(plain.waits, std::vector<Wait>{Wait::kForever});
+
+  Script arrow({kEsc, '[', 'A'});
+  KeyDecoder arrow_decoder([&arrow](Wait wait) { return arrow(wait); });
+  EXPECT_EQ(arrow_decoder.nextKey(), kOther);
+  EXPECT_EQ(arrow.waits,
+            (std::vector<Wait>{Wait::kForever, Wait::kEscapeGap, Wait::kSequenceByte}));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chunked_streambuf.h"
+#include "number_read.h"
+
+namespace {
+
+// A text of numbers in many shapes and lengths with assorted whitespace
+// between them, and the values they stand for.
+struct NumberText {
+  std::string text;
+  std::vector<double> values;
+};
+
+NumberText makeNumberText(std::size_t count) {
+  const char* separators[] = {" ", "      ", "\n", "\t", " \r\n", "\v\f "};
+  std::mt19937 random(99);
+  NumberText numbers;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto digits = static_cast<int>(random() % 18);
+    const double v = std::ldexp(static_cast<double>(random()) - 2147483648.0, static_cast<int>(random() % 80) - 40);
+    char buffer[64];
+    const char* formats[] = {"%.*e", "%.*f", "%.*g", "%.*E"};
+    std::snprintf(buffer, sizeof(buffer), formats[random() % 4], digits, v);
+    std::string token = buffer;
+    if (random() % 5 == 0 && token[0] != '-') token.insert(0, "+");
+    numbers.text += token;
+    numbers.text += separators[random() % std::size(separators)];
+    const char* first = token[0] == '+' ? token.data() + 1 : token.data();
+    double value = 0.0;
+    std::from_chars(first, token.data() + token.size(), value);
+    numbers.values.push_back(value);
+  }
+  return numbers;
+}
+
+TEST(ReadDoubles, AgreesWithFromCharsOverEveryBufferSize) {
+  const NumberText numbers = makeNumberText(3000);
+  for (std::size_t chunk : kChunkSizes) {
+    SCOPED_TRACE(chunk);
+    ChunkedStreambuf buffer(numbers.text, chunk);
+    std::istream in(&buffer);
+    std::vector<double> read(numbers.values.size(), 0.0);
+    // In rows of 7, as a matrix is read, with a short last row.
+    std::size_t done = 0;
+    while (done < read.size()) {
+      const std::size_t want = std::min<std::size_t>(7, read.size() - done);
+      ASSERT_EQ(numread::readDoubles(in, read.data() + done, want), want) << "at " << done;
+      done += want;
+    }
+    EXPECT_EQ(read, numbers.values);
+    EXPECT_TRUE(in.good());
+  }
+}
+
+TEST(ReadDoubles, StopsAtTheFirstTextThatIsNoNumber) {
+  for (std::size_t chunk : kChunkSizes) {
+    SCOPED_TRACE(chunk);
+    ChunkedStreambuf buffer("1 2,5 4", chunk);
+    std::istream in(&buffer);
+    double row[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(numread::readDoubles(in, row, 4), 2u);
+    EXPECT_EQ(row[0], 1.0);
+    EXPECT_EQ(row[1], 2.0);
+    EXPECT_EQ(row[2], -1.0);
+    EXPECT_EQ(row[3], -1.0);
+    EXPECT_TRUE(in.fail());
+    EXPECT_FALSE(in.eof());
+    in.clear();
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ",5 4");
+  }
+}
+
+TEST(ReadDoubles, EndOfInputBeforeTheCount) {
+  for (std::size_t chunk : kChunkSizes) {
+    SCOPED_TRACE(chunk);
+    ChunkedStreambuf buffer("1 2 3\n", chunk);
+    std::istream in(&buffer);
+    double row[5] = {0, 0, 0, -1, -1};
+    EXPECT_EQ(numread::readDoubles(in, row, 5), 3u);
+    EXPECT_EQ(row[2], 3.0);
+    EXPECT_EQ(row[3], -1.0);
+    EXPECT_TRUE(in.eof());
+    EXPECT_TRUE(in.fail());
+  }
+}
+
+TEST(ReadDoubles, EndOfInputRightAfterTheLastNumber) {
+  for (std::size_t chunk : kChunkSizes) {
+    SCOPED_TRACE(chunk);
+    ChunkedStreambuf buffer("1 2", chunk);
+    std::istream in(&buffer);
+    double row[2] = {};
+    EXPECT_EQ(numread::readDoubles(in, row, 2), 2u);
+    EXPECT_TRUE(in.eof());
+    EXPECT_FALSE(in.fail());
+  }
+}
+
+TEST(ReadDoubles, LeavesTheStreamJustAfterTheLastNumber) {
+  for (std::size_t chunk : kChunkSizes) {
+    SCOPED_TRACE(chunk);
+    ChunkedStreambuf buffer("1 2 3 rest", chunk);
+    std::istream in(&buffer);
+    double row[3] = {};
+    EXPECT_EQ(numread::readDoubles(in, row, 3), 3u);
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), " rest");
+  }
+}
+
+// A file several times the size of the file buffer, so that numbers straddle
+// its refills.
+TEST(ReadDoubles, ReadsAFileStream) {
+  const NumberText numbers = makeNumberText(20000);
+  const std::string path = testing::TempDir() + "number_read_doubles.txt";
+  {
+    std::ofstream out(path, std::ios_base::binary);
+    out << numbers.text << "end";
+  }
+  std::ifstream in(path);
+  std::vector<double> read(numbers.values.size(), 0.0);
+  EXPECT_EQ(numread::readDoubles(in, read.data(), read.size()), read.size());
+  EXPECT_EQ(read, numbers.values);
+  std::string rest;
+  in >> rest;
+  EXPECT_EQ(rest, "end");
+  in.close();
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Key reads on a real (pseudo-)terminal, watched through the key_echo
+// program: what arrives, what is echoed, and the terminal modes left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace {
+
+constexpr const char* kEsc = "\x1b";
+
+class KeyEcho : public ::testing::Test {
+ protected:
+  PtySession program_{KEY_ECHO_PATH, std::filesystem::temp_directory_path()};
+
+  // Types `keys` in one write once the program has shown its prompt and
+  // waits for a key, and waits for the text that the program prints in reply.
+  void press(const std::string& keys, const std::string& reply) {
+    ASSERT_TRUE(program_.waitFor("> ")) << "no prompt shown: " << program_.output();
+    ASSERT_TRUE(program_.waitForKeyMode()) << program_.output();
+    program_.send(keys);
+    ASSERT_TRUE(program_.waitFor(reply)) << "keys " << ::testing::PrintToString(keys)
+                                        << ", output so far: "
+                                        << ::testing::PrintToString(program_.output());
+  }
+
+  void expectCleanExit() {
+    const auto status = program_.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    expectModesAsAtStart();
+  }
+
+  void expectModesAsAtStart() {
+    const termios now = program_.currentModes();
+    EXPECT_TRUE(sameModes(now, program_.startModes()))
+        << "before: " << describeModes(program_.startModes()) << "\nafter:  " << describeModes(now);
+  }
+};
+
+// Each key is read as soon as it is typed, without Enter, and is not echoed:
+// the screen shows the prompts and the printed codes and nothing else. A key
+// that sends an escape sequence is one key of its own, never Esc, and none of
+// its bytes come out as further keys.
+TEST_F(KeyEcho, EachKeyArrivesAloneWithoutEnterOrEcho) {
+  struct Key {
+    const char* name;
+    std::string bytes;
+    std::string code;
+  };
+  const std::vector<Key> keys = {
+      {"letter", "a", "97"},
+      {"digit", "1", "49"},
+      {"Up arrow", "\x1b[A", "256"},
+      {"F1", "\x1bOP", "256"},
+      {"F5", "\x1b[15~", "256"},
+      {"Home", "\x1b[H", "256"},
+      {"Page Up", "\x1b[5~", "256"},
+      {"Alt+1", "\x1b" "1", "256"},
+      {"Cyrillic letter", "\xd1\x8f", "209"},
+      {"lone Esc", kEsc, "27"},
+  };
+  std::string screen;
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    press(key.bytes, key.code + "\r\n");
+    screen += "> " + key.code + "\r\n";
+  }
+  expectCleanExit();
+  EXPECT_EQ(program_.output(), screen);
+}
+
+// Keys typed faster than the program reads them wait for the next key read:
+// switching the terminal back and forth throws no input away.
+TEST_F(KeyEcho, KeysTypedAheadAreKept) {
+  press("xyz", "122\r\n");
+  press(kEsc, "27\r\n");
+  expectCleanExit();
+  EXPECT_EQ(program_.output(), "> 120\r\n> 121\r\n> 122\r\n> 27\r\n");
+}
+
+// Between key reads the terminal edits and echoes lines as before. The rest
+// of a line read word by word stays for the next word read; the key read
+// after it takes the next key typed, not the rest of the line or its Enter.
+TEST_F(KeyEcho, LineInputBetweenKeysKeepsItsRest) {
+  press("w", "119\r\n");
+  program_.send("abc def\n");
+  ASSERT_TRUE(program_.waitFor("word:abc\r\n")) << program_.output();
+  press("x", "120\r\n");
+  press("w", "word:def\r\n");
+  press(kEsc, "27\r\n");
+  expectCleanExit();
+  EXPECT_EQ(program_.output(),
+            "> 119\r\nabc def\r\nword:abc\r\n> 120\r\n> 119\r\nword:def\r\n> 27\r\n");
+}
+
+// While a key is awaited only line editing and echo are off; Ctrl+C still
+// raises SIGINT and output is still processed (a newline still starts the
+// next line at its left edge).
+TEST_F(KeyEcho, KeyModeTurnsOffOnlyLineEditingAndEcho) {
+  ASSERT_TRUE(program_.waitForKeyMode());
+  const termios during = program_.currentModes();
+  const termios& before = program_.startModes();
+  ASSERT_TRUE((before.c_lflag & ISIG) != 0 && (before.c_oflag & OPOST) != 0);
+  EXPECT_EQ(during.c_lflag, before.c_lflag & ~static_cast<tcflag_t>(ICANON | ECHO));
+  EXPECT_EQ(during.c_iflag, before.c_iflag);
+  EXPECT_EQ(during.c_oflag, before.c_oflag);
+  EXPECT_EQ(during.c_cflag, before.c_cflag);
+  program_.send(kEsc);
+  expectCleanExit();
+}
+
+// A program stopped by a signal while it waits for a key leaves the terminal
+// as it found it, and still dies of that signal.
+TEST(KeyEchoStopped, BySignalRestoresTheTerminal) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    bool typed;  // sent as Ctrl+C on the keyboard rather than with kill
+  };
+  const Case cases[] = {
+      {"Ctrl+C", SIGINT, true},
+      {"SIGINT", SIGINT, false},
+      {"SIGTERM", SIGTERM, false},
+      {"SIGHUP", SIGHUP, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession program(KEY_ECHO_PATH, std::filesystem::temp_directory_path());
+    ASSERT_TRUE(program.waitForKeyMode());
+    if (c.typed) {
+      program.send("\x03");
+    } else {
+      program.sendSignal(c.signal_number);
+    }
+    const auto status = program.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << *status;
+    const termios after = program.currentModes();
+    EXPECT_TRUE(sameModes(after, program.startModes()))
+        << "before: " << describeModes(program.startModes()) << "\nafter:  " << describeModes(after);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Runs a program on a pseudo-terminal of its own and plays the user at the
+// keyboard: writes bytes to it, waits for text on its screen, and looks at
+// the terminal modes the program leaves behind.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using namespace std::chrono_literals;
+
+class PtySession {
+ public:
+  static constexpr std::chrono::milliseconds kPatience = 10s;
+
+  // Starts `program` in `directory` as the leader of a new session whose
+  // controlling terminal is a new pseudo-terminal; standard input, output and
+  // error are the terminal. Throws std::runtime_error when that fails.
+  PtySession(const std::string& program, const std::filesystem::path& directory);
+  // Kills the program if it still runs.
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Types `bytes` on the keyboard, all in one write.
+  void send(std::string_view bytes);
+  void sendSignal(int signal_number);
+
+  // Waits until `text` shows up in the output after the previous match. On
+  // success the text before it becomes skipped() and the match ends where
+  // the next search begins.
+  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = kPatience);
+  // The output between the previous match and the latest one.
+  const std::string& skipped() const { return skipped_; }
+  // Everything the program wrote so far.
+  const std::string& output() const { return output_; }
+
+  // Waits until the terminal no longer edits lines, that is, the program sits
+  // in a key read.
+  bool waitForKeyMode(std::chrono::milliseconds timeout = kPatience);
+
+  // Waits for the program to end and collects the rest of its output; gives
+  // its wait status, or nothing when it did not end in time.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = kPatience);
+
+  // The modes of the terminal before the program started, and now.
+  const termios& startModes() const { return start_modes_; }
+  termios currentModes() const;
+
+ private:
+  // Appends what the program writes within `wait`; returns at the first data.
+  void readOutput(std::chrono::milliseconds wait);
+  // Whether the program has ended; collects its wait status once it has.
+  bool ended();
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::optional<int> exit_status_;
+  std::string terminal_path_;
+  termios start_modes_{};
+  std::string output_;
+  std::size_t matched_end_ = 0;
+  std::string skipped_;
+  bool output_ended_ = false;
+};
+
+// Whether two sets of terminal modes agree in every flag, control character
+// and speed.
+bool sameModes(const termios& a, const termios& b);
+// The flags of a set of modes, for a failure message.
+std::string describeModes(const termios& modes);
