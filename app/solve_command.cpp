@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "console.h"
 #include "number_text.h"
+#include "progress_line.h"
 #include "solver.h"
 #include "texts.h"
 
@@ -50,7 +51,8 @@ void solveCommand(const Session& session) {
   const int n = session.a_b.getSizeRow();
   const TMatrix<double> a(asLvalue(session.a_b.getPart(1, 1, n, n)));
   const TMatrix<double> b(asLvalue(session.a_b.getCol(n + 1)));
-  x = linearSolveFastDescent(a, b, session.sigma, session.max_step);
+  ProgressLine progress(session.max_step);
+  x = linearSolveFastDescent(a, b, session.sigma, session.max_step, progress.callbacks());
   writeSolution(screen, x);
 
   std::ofstream out_file(std::string(texts::kResultFileName), std::ios::out | std::ios::trunc);

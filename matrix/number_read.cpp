@@ -1,8 +1,10 @@
 #include "number_read.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <istream>
 #include <streambuf>
 #include <string>
@@ -36,6 +38,7 @@ class GetArea : public std::streambuf {
 };
 
 constexpr bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The value of c as a digit in base (8, 10 or 16), or -1.
@@ -45,6 +48,28 @@ constexpr int digitValue(int c, unsigned base) {
   else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
   else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
   return d < static_cast<int>(base) ? d : -1;
+}
+
+// Skips the whitespace at the start of [p, end). Runs of blanks, which pad
+// the fields of written matrices, are passed eight at a time.
+const char* skipWhitespace(const char* p, const char* end) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  for (;;) {
+    while (end - p >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, sizeof(word));
+      const std::uint64_t others = word ^ kBlanks;  // non-zero bytes: no blank
+      if (others != 0) {
+        const int bits = std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                    : std::countl_zero(others);
+        p += bits / 8;
+        break;
+      }
+      p += 8;
+    }
+    if (p == end || !isSpace(*p)) return p;
+    ++p;
+  }
 }
 
 // Skips whitespace and returns the first other character, or kEnd.
@@ -179,11 +204,18 @@ bool readDoubleByChar(std::streambuf* sb, double& value, std::ios_base::iostate&
 // decide: the area ends inside the number, the text is no number, or the
 // number is out of range. The character-wise reader settles those cases.
 const char* readDoubleInArea(const char* p, const char* end, double& value) {
-  const char* first = *p == '+' ? p + 1 : p;
-  const char* lead = *p == '+' || *p == '-' ? p + 1 : p;
-  // The check of the leading character keeps out what from_chars takes but
-  // a number here is not: "inf", "nan", a second sign.
-  if (lead == end || !(isDigit(*lead) || *lead == '.')) return nullptr;
+  const char* first = p;
+  if (!isDigit(*p)) {
+    // The check of what follows a sign keeps out what from_chars takes but
+    // a number here is not: "-inf", "-nan", a second sign.
+    if (*p == '+') {
+      ++first;
+    } else if (*p != '-' && *p != '.') {
+      return nullptr;
+    }
+    const char* lead = *p == '.' ? p : p + 1;
+    if (lead == end || !(isDigit(*lead) || *lead == '.')) return nullptr;
+  }
   double v = 0.0;
   const auto [stop, ec] = std::from_chars(first, end, v);
   // from_chars stops in front of an exponent letter that has no digits,
@@ -206,7 +238,7 @@ std::size_t readDoubles(std::istream& in, double* dst, std::size_t count) {
     const char* p = GetArea::next(sb);
     const char* const end = GetArea::end(sb);
     while (stored < count) {
-      while (p != end && isSpace(*p)) ++p;
+      p = skipWhitespace(p, end);
       if (p == end) break;
       const char* stop = readDoubleInArea(p, end, dst[stored]);
       if (stop == nullptr) break;

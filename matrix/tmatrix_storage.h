@@ -51,11 +51,14 @@ TMatrix<TYPE>::~TMatrix() {
 
 // Storage comes zeroed from calloc: elements no operation has written read
 // as zero, and the pages of rows nobody writes are never touched, so a
-// huge matrix that is mostly unfilled costs address space, not memory.
+// large matrix that a file fills only in part costs address space, not
+// memory. Sizes beyond the machine's memory stop the program at once.
 template <class TYPE>
 void TMatrix<TYPE>::allocate(int row, int col) {
   sizeRow = row;
   sizeCol = col;
+  if (!tmatrix_detail::storageCanBeHad(row, col, sizeof(TYPE)))
+    tmatrix_detail::storageFailure("array!=NULL", __LINE__);
   array = static_cast<TYPE**>(std::calloc(static_cast<std::size_t>(row), sizeof(TYPE*)));
   if (array == nullptr) tmatrix_detail::storageFailure("array!=NULL", __LINE__);
   for (int i = 0; i < row; ++i) {

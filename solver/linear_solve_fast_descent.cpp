@@ -17,7 +17,8 @@ double stepLength(const TMatrix<double>& r, const TMatrix<double>& s) {
 }  // namespace
 
 TMatrix<double> linearSolveFastDescent(const TMatrix<double>& a, const TMatrix<double>& b,
-                                       double sigma, std::int32_t max_step) {
+                                       double sigma, std::int32_t max_step,
+                                       const SolveProgress& progress) {
   const int n = a.getSizeRow();
   TMatrix<double> x(b);
   const TMatrix<double> a_tr = a.getTranspose();
@@ -30,9 +31,12 @@ TMatrix<double> linearSolveFastDescent(const TMatrix<double>& a, const TMatrix<d
     x += stepLength(r, s) * s;
     // The residual tested is that of x before this step's update, and the
     // update stays applied when the test passes.
-    if (norma(r) < sigma) break;
+    const double residual_norm = norma(r);
+    if (progress.step) progress.step(k + 1, residual_norm);
+    if (residual_norm < sigma) break;
     ++k;
   }
+  if (progress.finish) progress.finish();
   std::cout << "Число шагов: " << k << std::endl;
   if (k == max_step) std::cout << "Заданная точность не достигнута" << std::endl;
   return TMatrix<double>(x);

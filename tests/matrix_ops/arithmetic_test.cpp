@@ -45,15 +45,17 @@ TEST(TMatrixArithmetic, ElementWiseNewAndInPlaceAgree) {
   }
 }
 
+// The operand is reached through a second name, as a caller would hold it.
 TEST(TMatrixArithmetic, MatrixAsItsOwnOperand) {
   Matrix a = fromRows({{1, -2}, {3, 0.5}});
-  a += a;
+  const Matrix& same = a;
+  a += same;
   EXPECT_EQ(rowsOf(a), (Rows{{2, -4}, {6, 1}}));
-  a ^= a;
+  a ^= same;
   EXPECT_EQ(rowsOf(a), (Rows{{4, 16}, {36, 1}}));
-  EXPECT_EQ(rowsOf(a + a), (Rows{{8, 32}, {72, 2}}));
-  EXPECT_EQ(rowsOf(a - a), (Rows{{0, 0}, {0, 0}}));
-  a -= a;
+  EXPECT_EQ(rowsOf(a + same), (Rows{{8, 32}, {72, 2}}));
+  EXPECT_EQ(rowsOf(a - same), (Rows{{0, 0}, {0, 0}}));
+  a -= same;
   EXPECT_EQ(rowsOf(a), (Rows{{0, 0}, {0, 0}}));
 }
 

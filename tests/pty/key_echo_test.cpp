@@ -68,7 +68,7 @@ TEST_F(KeyEcho, EachKeyArrivesAloneWithoutEnterOrEcho) {
   std::string screen;
   for (const Key& key : keys) {
     SCOPED_TRACE(key.name);
-    press(key.bytes, key.code + "\r\n");
+    ASSERT_NO_FATAL_FAILURE(press(key.bytes, key.code + "\r\n"));
     screen += "> " + key.code + "\r\n";
   }
   expectCleanExit();
@@ -78,8 +78,8 @@ TEST_F(KeyEcho, EachKeyArrivesAloneWithoutEnterOrEcho) {
 // Keys typed faster than the program reads them wait for the next key read:
 // switching the terminal back and forth throws no input away.
 TEST_F(KeyEcho, KeysTypedAheadAreKept) {
-  press("xyz", "122\r\n");
-  press(kEsc, "27\r\n");
+  ASSERT_NO_FATAL_FAILURE(press("xyz", "122\r\n"));
+  ASSERT_NO_FATAL_FAILURE(press(kEsc, "27\r\n"));
   expectCleanExit();
   EXPECT_EQ(program_.output(), "> 120\r\n> 121\r\n> 122\r\n> 27\r\n");
 }
@@ -88,12 +88,12 @@ TEST_F(KeyEcho, KeysTypedAheadAreKept) {
 // of a line read word by word stays for the next word read; the key read
 // after it takes the next key typed, not the rest of the line or its Enter.
 TEST_F(KeyEcho, LineInputBetweenKeysKeepsItsRest) {
-  press("w", "119\r\n");
+  ASSERT_NO_FATAL_FAILURE(press("w", "119\r\n"));
   program_.send("abc def\n");
   ASSERT_TRUE(program_.waitFor("word:abc\r\n")) << program_.output();
-  press("x", "120\r\n");
-  press("w", "word:def\r\n");
-  press(kEsc, "27\r\n");
+  ASSERT_NO_FATAL_FAILURE(press("x", "120\r\n"));
+  ASSERT_NO_FATAL_FAILURE(press("w", "word:def\r\n"));
+  ASSERT_NO_FATAL_FAILURE(press(kEsc, "27\r\n"));
   expectCleanExit();
   EXPECT_EQ(program_.output(),
             "> 119\r\nabc def\r\nword:abc\r\n> 120\r\n> 119\r\nword:def\r\n> 27\r\n");
