@@ -1,14 +1,15 @@
-// The solver's product, an n x n matrix times an n x 1 column, computed by
-// TMatrix::operator* next to the naive triple loop over the same TMatrix
-// storage and over one contiguous row-major array. The cost of building and
-// handing back an n x 1 result is measured on its own, since operator*
-// pays it and the loops do not.
+// The solver's product, an n x n matrix times an n x 1 column: through
+// TMatrix::operator*, through its kernel alone, and by the naive triple loop
+// over the same row storage and over one contiguous row-major array. The
+// cost of building and handing back an n x 1 result is measured on its own,
+// since operator* pays it and the others do not.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "MATRIX6.h"
+#include "product_kernel.h"
 
 namespace {
 
@@ -27,9 +28,16 @@ struct Operands {
       x(i, 1) = value(gen);
       flat_x[i - 1] = x(i, 1);
     }
+    // The row tables of a and x: each row of a matrix is one contiguous
+    // block, so the address of its first element leads to all of it.
+    for (int i = 1; i <= n; ++i) {
+      a_rows.push_back(&a(i, 1));
+      x_rows.push_back(&x(i, 1));
+    }
   }
   Matrix a, x;
   std::vector<double> flat_a, flat_x;
+  std::vector<const double*> a_rows, x_rows;
 };
 
 void tmatrixOperator(benchmark::State& state) {
@@ -40,17 +48,30 @@ void tmatrixOperator(benchmark::State& state) {
   }
 }
 
-void naiveLoopOnTMatrix(benchmark::State& state) {
+void kernelOnly(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Operands o(n);
-  Matrix y(n, 1);
+  std::vector<double> y(n);
+  std::vector<double*> y_rows;
+  for (double& element : y) y_rows.push_back(&element);
   for (auto _ : state) {
-    for (int i = 1; i <= n; ++i) {
+    tmatrix_detail::multiplyRowTables(o.a_rows.data(), o.x_rows.data(), y_rows.data(), n, n, 1);
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void naiveLoopOnRowTables(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Operands o(n);
+  std::vector<double> y(n);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
       double sum = 0.0;
-      for (int k = 1; k <= n; ++k) sum = o.a(i, k) * o.x(k, 1) + sum;
-      y(i, 1) = sum;
+      for (int k = 0; k < n; ++k) sum = o.a_rows[i][k] * o.x_rows[k][0] + sum;
+      y[i] = sum;
     }
-    benchmark::DoNotOptimize(y(1, 1));
+    benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }
 }
@@ -83,7 +104,8 @@ void resultOnly(benchmark::State& state) {
 }
 
 BENCHMARK(tmatrixOperator)->Arg(100)->Arg(1000)->Arg(2000);
-BENCHMARK(naiveLoopOnTMatrix)->Arg(100)->Arg(1000)->Arg(2000);
+BENCHMARK(kernelOnly)->Arg(100)->Arg(1000)->Arg(2000);
+BENCHMARK(naiveLoopOnRowTables)->Arg(100)->Arg(1000)->Arg(2000);
 BENCHMARK(naiveLoopContiguous)->Arg(100)->Arg(1000)->Arg(2000);
 BENCHMARK(resultOnly)->Arg(100)->Arg(1000)->Arg(2000);
 

@@ -204,18 +204,15 @@ bool readDoubleByChar(std::streambuf* sb, double& value, std::ios_base::iostate&
 // decide: the area ends inside the number, the text is no number, or the
 // number is out of range. The character-wise reader settles those cases.
 const char* readDoubleInArea(const char* p, const char* end, double& value) {
-  const char* first = p;
-  if (!isDigit(*p)) {
-    // The check of what follows a sign keeps out what from_chars takes but
-    // a number here is not: "-inf", "-nan", a second sign.
-    if (*p == '+') {
-      ++first;
-    } else if (*p != '-' && *p != '.') {
-      return nullptr;
-    }
-    const char* lead = *p == '.' ? p : p + 1;
-    if (lead == end || !(isDigit(*lead) || *lead == '.')) return nullptr;
-  }
+  // Signs are stepped over without a branch: in a row of numbers they come
+  // and go at random, and a mispredicted jump costs as much as the scan.
+  const bool plus = *p == '+';
+  const bool sign = plus | (*p == '-');
+  const char* first = p + plus;  // from_chars takes no '+'
+  const char* lead = p + sign;
+  // The check of the leading character keeps out what from_chars takes but
+  // a number here is not: "inf", "nan", a second sign.
+  if (lead == end || !(isDigit(*lead) || *lead == '.')) return nullptr;
   double v = 0.0;
   const auto [stop, ec] = std::from_chars(first, end, v);
   // from_chars stops in front of an exponent letter that has no digits,
