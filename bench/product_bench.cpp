@@ -16,8 +16,7 @@ namespace {
 using Matrix = TMatrix<double>;
 
 struct Operands {
-  explicit Operands(int n)
-      : a(n, n), x(n, 1), flat_a(static_cast<std::size_t>(n) * n), flat_x(n) {
+  explicit Operands(int n) : a(n, n), x(n, 1), flat_a(static_cast<std::size_t>(n) * n), flat_x(n) {
     std::mt19937_64 gen(7);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
     for (int i = 1; i <= n; ++i) {

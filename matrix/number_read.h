@@ -5,6 +5,9 @@
 // On success the target is set and true is returned. When no number can be
 // read the stream's failbit is set, the target keeps its value and false is
 // returned; a stream that is already failed or at its end reads nothing.
+// Characters taken as the start of a number stay consumed when the text
+// turns out to be none (the "-" of "-x", the "1e" of "1ex"); the character
+// that stopped the read stays in the stream.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +18,8 @@ namespace numread {
 
 // Optional sign, digits with an optional point (at least one digit), an
 // optional exponent. Beyond the range of double: the largest double with
-// the number's sign, and the stream stays good.
+// the number's sign; below the smallest subnormal: zero with that sign. The
+// stream stays good in both cases.
 bool readDouble(std::istream& in, double& value);
 
 // Reads up to count doubles into dst, stopping at the first that cannot be
@@ -23,7 +27,9 @@ bool readDouble(std::istream& in, double& value);
 std::size_t readDoubles(std::istream& in, double* dst, std::size_t count);
 
 // Optional sign, then 0x/0X and hex digits, 0 and octal digits, or decimal
-// digits. A value outside [min, max] is a failed read.
+// digits. A value outside [min, max] is a failed read; so is 0x with no hex
+// digit after it, since a stream cannot look two characters ahead to give
+// back the x and read 0. The digits are consumed in both cases.
 bool readInteger(std::istream& in, std::int64_t min, std::int64_t max,
                  std::int64_t& value);
 

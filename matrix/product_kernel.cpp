@@ -31,13 +31,13 @@ constexpr int kChunk = 512;
 // that one vector addition advances four row sums by one column each, in
 // increasing column order.
 template <int G>
-[[gnu::always_inline]] inline void continueRowSums(const double* const* a, const double* x,
-                                                   int k0, int len, double* const* c) {
+[[gnu::always_inline]] inline void continueRowSums(const double* const* a, const double* x, int k0,
+                                                   int len, double* const* c) {
   Lanes s[G];
   for (int g = 0; g < G; ++g)
     for (int t = 0; t < 4; ++t) s[g][t] = c[4 * g + t][0];
   int k = 0;
-  for (; k + 4 <= len; k += 4) {
+  for (; len - k >= 4; k += 4) {
     Lanes xv;
     std::memcpy(&xv, x + k, sizeof xv);
     for (int g = 0; g < G; ++g) {
@@ -68,20 +68,21 @@ template <int G>
   for (int r = 0; r < 4 * G; ++r) c[r][0] = sum[r];
 }
 
-// Product with an inner x 1 column: eight row sums side by side (enough
-// independent additions to hide their latency), then a quartet, then single
-// rows for the remainder.
+// Product with an inner x 1 column: eight row sums side by side in two
+// vectors (more rows in flight gained nothing: reading the matrix is the
+// limit), then a quartet, then single rows for the remainder. Loop bounds
+// are tested as differences so that no index can overflow.
 PRODUCT_KERNEL_CLONES
 void multiplyByColumn(const double* const* a, const double* const* b, double* const* c, int rows,
                       int inner) {
   for (int i = 0; i < rows; ++i) c[i][0] = 0.0;
   double x[kChunk];
-  for (int k0 = 0; k0 < inner; k0 += kChunk) {
-    const int len = std::min(kChunk, inner - k0);
+  for (int k0 = 0, len = 0; k0 < inner; k0 += len) {
+    len = std::min(kChunk, inner - k0);
     for (int k = 0; k < len; ++k) x[k] = b[k0 + k][0];
     int i = 0;
-    for (; i + 8 <= rows; i += 8) continueRowSums<2>(a + i, x, k0, len, c + i);
-    if (i + 4 <= rows) {
+    for (; rows - i >= 8; i += 8) continueRowSums<2>(a + i, x, k0, len, c + i);
+    if (rows - i >= 4) {
       continueRowSums<1>(a + i, x, k0, len, c + i);
       i += 4;
     }
@@ -108,7 +109,7 @@ void multiplyBySweep(const double* const* a, const double* const* b, double* con
       const Lanes fv = {f, f, f, f};
       const double* bk = b[k];
       int j = 0;
-      for (; j + 4 <= cols; j += 4) {
+      for (; cols - j >= 4; j += 4) {
         Lanes bv, sum;
         std::memcpy(&bv, bk + j, sizeof bv);
         std::memcpy(&sum, ci + j, sizeof sum);
@@ -122,8 +123,8 @@ void multiplyBySweep(const double* const* a, const double* const* b, double* con
 
 }  // namespace
 
-void multiplyRowTables(const double* const* a, const double* const* b, double* const* c,
-                       int rows, int inner, int cols) {
+void multiplyRowTables(const double* const* a, const double* const* b, double* const* c, int rows,
+                       int inner, int cols) {
   if (cols == 1)
     multiplyByColumn(a, b, c, rows, inner);
   else

@@ -10,7 +10,7 @@ namespace tmatrix_detail {
 // result is bit-identical to the obvious loop; only independent sums of
 // different elements run side by side. `c` must not share storage with `a`
 // or `b`. Nothing is allocated.
-void multiplyRowTables(const double* const* a, const double* const* b, double* const* c,
-                       int rows, int inner, int cols);
+void multiplyRowTables(const double* const* a, const double* const* b, double* const* c, int rows,
+                       int inner, int cols);
 
 }  // namespace tmatrix_detail

@@ -19,8 +19,7 @@ void TMatrix<TYPE>::initStat(const TYPE* p, int size_r, int size_c) {
   setSize(size_r, size_c);
   if (sizeRow != size_r || sizeCol != size_c) return;
   for (int i = 0; i < sizeRow; ++i)
-    for (int j = 0; j < sizeCol; ++j)
-      array[i][j] = p[static_cast<std::ptrdiff_t>(i) * size_c + j];
+    for (int j = 0; j < sizeCol; ++j) array[i][j] = p[static_cast<std::ptrdiff_t>(i) * size_c + j];
 }
 
 // `p` is a table of size_r row pointers, each to size_c values; refused

@@ -20,13 +20,16 @@ TEST(TMatrixArithmetic, ElementWiseNewAndInPlaceAgree) {
     Rows expected;
   };
   const Case cases[] = {
-      {"sum", [](const Matrix& a, const Matrix& b) { return a + b; },
+      {"sum",
+       [](const Matrix& a, const Matrix& b) { return a + b; },
        [](Matrix& a, const Matrix& b) -> Matrix& { return a += b; },
        {{1.5, 0, 11}, {3, 5.25, 9}}},
-      {"difference", [](const Matrix& a, const Matrix& b) { return a - b; },
+      {"difference",
+       [](const Matrix& a, const Matrix& b) { return a - b; },
        [](Matrix& a, const Matrix& b) -> Matrix& { return a -= b; },
        {{0.5, 4, -5}, {5, 4.75, 3}}},
-      {"element-wise product", [](const Matrix& a, const Matrix& b) { return a ^ b; },
+      {"element-wise product",
+       [](const Matrix& a, const Matrix& b) { return a ^ b; },
        [](Matrix& a, const Matrix& b) -> Matrix& { return a ^= b; },
        {{0.5, -4, 24}, {-4, 1.25, 18}}},
   };

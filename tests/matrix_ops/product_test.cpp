@@ -109,9 +109,9 @@ TEST(TMatrixProduct, BitIdenticalToObviousLoop) {
   // widths of 4 and 8 rows and 4 columns, across its 512-column chunks;
   // rows, columns, outer products and wider right operands.
   const Shape shapes[] = {
-      {1, 1, 1},   {7, 7, 1},    {8, 8, 1},   {12, 12, 1}, {13, 13, 1}, {33, 33, 1},
+      {1, 1, 1},     {7, 7, 1},     {8, 8, 1},    {12, 12, 1}, {13, 13, 1}, {33, 33, 1},
       {127, 127, 1}, {128, 128, 1}, {9, 1031, 1}, {5, 512, 1}, {1, 13, 1},  {13, 1, 1},
-      {1, 13, 9},  {13, 1, 13},   {7, 13, 6},  {33, 13, 8}, {4, 4, 4},   {13, 7, 1},
+      {1, 13, 9},    {13, 1, 13},   {7, 13, 6},   {33, 13, 8}, {4, 4, 4},   {13, 7, 1},
   };
   std::mt19937_64 gen(20240611);
   int reordered_differences = 0;

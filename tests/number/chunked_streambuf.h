@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 // Serves the text in get areas of `chunk` characters each. A chunk of 0
 // keeps no get area at all: every character comes through underflow and

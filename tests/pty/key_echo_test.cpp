@@ -14,6 +14,12 @@ namespace {
 
 constexpr const char* kEsc = "\x1b";
 
+void expectModesAsAtStart(const PtySession& program) {
+  const termios now = program.currentModes();
+  EXPECT_TRUE(sameModes(now, program.startModes()))
+      << "before: " << describeModes(program.startModes()) << "\nafter:  " << describeModes(now);
+}
+
 class KeyEcho : public ::testing::Test {
  protected:
   PtySession program_{KEY_ECHO_PATH, std::filesystem::temp_directory_path()};
@@ -33,13 +39,7 @@ class KeyEcho : public ::testing::Test {
     const auto status = program_.waitForExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    expectModesAsAtStart();
-  }
-
-  void expectModesAsAtStart() {
-    const termios now = program_.currentModes();
-    EXPECT_TRUE(sameModes(now, program_.startModes()))
-        << "before: " << describeModes(program_.startModes()) << "\nafter:  " << describeModes(now);
+    expectModesAsAtStart(program_);
   }
 };
 
@@ -141,9 +141,7 @@ TEST(KeyEchoStopped, BySignalRestoresTheTerminal) {
     const auto status = program.waitForExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << *status;
-    const termios after = program.currentModes();
-    EXPECT_TRUE(sameModes(after, program.startModes()))
-        << "before: " << describeModes(program.startModes()) << "\nafter:  " << describeModes(after);
+    expectModesAsAtStart(program);
   }
 }
 

@@ -14,15 +14,18 @@
 #include <stdexcept>
 #include <thread>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // How often a state that gives no event to poll for is looked at again.
-constexpr auto kRecheck = 5ms;
+constexpr std::chrono::milliseconds kRecheck = 5ms;
 
 std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
-  return std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return std::max(0ms, left);
 }
 
 // Runs in the child between fork and exec: system calls only.
@@ -35,7 +38,8 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
   close(master);
   // The program must meet the signals with their usual dispositions, even
   // when the test runner ignores or blocks some of them.
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) signal(signal_number, SIG_DFL);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+    signal(signal_number, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -87,7 +91,7 @@ void PtySession::sendSignal(int signal_number) { kill(child_, signal_number); }
 
 void PtySession::readOutput(std::chrono::milliseconds wait) {
   if (output_ended_) {
-    std::this_thread::sleep_for(std::min(wait, std::chrono::milliseconds(kRecheck)));
+    std::this_thread::sleep_for(std::min(wait, kRecheck));
     return;
   }
   pollfd from_program{master_, POLLIN, 0};
@@ -130,7 +134,7 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!ended()) {
     if (leftUntil(deadline) == 0ms) return std::nullopt;
-    readOutput(std::min(leftUntil(deadline), std::chrono::milliseconds(kRecheck)));
+    readOutput(std::min(leftUntil(deadline), kRecheck));
   }
   while (!output_ended_ && leftUntil(deadline) > 0ms) readOutput(leftUntil(deadline));
   return exit_status_;

@@ -12,11 +12,9 @@
 #include <string>
 #include <string_view>
 
-using namespace std::chrono_literals;
-
 class PtySession {
  public:
-  static constexpr std::chrono::milliseconds kPatience = 10s;
+  static constexpr std::chrono::milliseconds kPatience{10000};
 
   // Starts `program` in `directory` as the leader of a new session whose
   // controlling terminal is a new pseudo-terminal; standard input, output and

@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "pty_session.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 

@@ -1,0 +1,146 @@
+// Fuzzes the whole program: the input is what the user types, keys, file
+// names and numbers alike, and runMenu runs on it to the end of the input
+// (or Esc), as the program does when standard input is not a terminal.
+//
+// Each input runs in a scratch directory made at start-up, which holds two
+// system files the input can load by their short names: `a` (2 x 3) and `b`
+// (3 x 4). result.txt is written there by the solve command and removed
+// before every input, so each input starts from the same files. Standard
+// input and output are /dev/null: keys come from the stream std::cin reads,
+// which is set to the input, and std::cout writes into a buffer that drops
+// everything.
+//
+// Inputs are skipped (not run) when they
+// - hold a '/': the load command would open files outside the scratch
+//   directory (/dev/urandom would make a matrix of random size);
+// - set a step limit above kMaxStepLimit: after every '3' the text is read
+//   as the step-limit prompt would read it, and a larger number skips the
+//   input, so that no input runs for long. The default of 10,000 steps
+//   stays, and each solve command can run it.
+// The directory change happens around each input, not once, so that paths
+// given to libFuzzer may be relative; its crash files go to -artifact_prefix,
+// which should then be absolute (fuzz/run sets it).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#include "commands.h"
+#include "fuzz_check.h"
+#include "number_read.h"
+#include "session.h"
+
+namespace {
+
+constexpr std::int64_t kMaxStepLimit = 2000;
+constexpr int kMaxSolves = 20;
+
+// Accepts and drops everything written.
+class NullOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// An input stream buffer over bytes it does not own.
+class MemoryInput : public std::streambuf {
+ public:
+  MemoryInput(const char* begin, const char* end) {
+    char* first = const_cast<char*>(begin);  // the get area is only read
+    setg(first, first, const_cast<char*>(end));
+  }
+};
+
+NullOutput g_null_output;
+std::string g_scratch;
+int g_scratch_fd = -1;
+
+void writeFile(const std::string& name, const char* text) {
+  std::ofstream file(g_scratch + "/" + name);
+  file << text;
+  FUZZ_CHECK(file.good(), "cannot write %s in %s", name.c_str(), g_scratch.c_str());
+}
+
+void removeScratch() {
+  for (const char* name : {"a", "b", "result.txt"}) std::remove((g_scratch + "/" + name).c_str());
+  rmdir(g_scratch.c_str());
+}
+
+void redirect(int fd, int flags) {
+  const int null = open("/dev/null", flags);
+  FUZZ_CHECK(null >= 0 && dup2(null, fd) == fd, "cannot redirect fd %d", fd);
+  close(null);
+}
+
+// Whether some '3' in the text, taken as the menu key, is followed by a step
+// limit above kMaxStepLimit.
+bool setsLargeStepLimit(std::string_view text) {
+  for (std::size_t at = text.find('3'); at != std::string_view::npos; at = text.find('3', at + 1)) {
+    MemoryInput rest(text.data() + at + 1, text.data() + text.size());
+    std::istream in(&rest);
+    std::int64_t limit = 0;
+    if (numread::readInteger(in, INT32_MIN, INT32_MAX, limit) && limit > kMaxStepLimit) return true;
+  }
+  return false;
+}
+
+// Each solve may run the default 10,000 steps; a bound on the keys '4'
+// keeps the input's time bounded too.
+bool solvesTooOften(std::string_view text) {
+  int solves = 0;
+  for (const char c : text) solves += c == '4';
+  return solves > kMaxSolves;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char name[] = "/tmp/slae-fuzz-XXXXXX";
+  FUZZ_CHECK(mkdtemp(name) != nullptr, "cannot make a scratch directory: %s", std::strerror(errno));
+  g_scratch = name;
+  writeFile("a", "2\n4 1 1\n1 3 2\n");
+  writeFile("b", "3\n4 -1 0 3\n-1 4 -1 2\n0 -1 4 3\n");
+  g_scratch_fd = open(name, O_RDONLY | O_DIRECTORY);
+  FUZZ_CHECK(g_scratch_fd >= 0, "cannot open %s", name);
+  std::atexit(removeScratch);
+
+  redirect(STDIN_FILENO, O_RDONLY);
+  redirect(STDOUT_FILENO, O_WRONLY);
+  std::cout.rdbuf(&g_null_output);
+  std::cout.setf(std::ios_base::showpoint);  // as main does
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (text.find('/') != std::string_view::npos || setsLargeStepLimit(text) || solvesTooOften(text))
+    return -1;
+
+  const int home = open(".", O_RDONLY | O_DIRECTORY);
+  FUZZ_CHECK(home >= 0 && fchdir(g_scratch_fd) == 0, "cannot enter %s", g_scratch.c_str());
+  unlink("result.txt");
+
+  std::stringbuf keyboard{std::string(text)};
+  std::streambuf* const saved = std::cin.rdbuf(&keyboard);
+  std::cin.clear();
+  {
+    Session session;
+    runMenu(session);
+  }
+  std::cin.rdbuf(saved);
+  std::cin.clear();
+  std::cout.clear();
+
+  FUZZ_CHECK(fchdir(home) == 0, "cannot go back to the working directory");
+  close(home);
+  return 0;
+}
