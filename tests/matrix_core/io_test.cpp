@@ -6,21 +6,9 @@
 
 #include "MATRIX6.h"
 #include "capture_stdout.h"
+#include "matrix_rows.h"
 
 namespace {
-
-using Matrix = TMatrix<double>;
-
-Matrix fromRows(std::initializer_list<std::initializer_list<double>> rows) {
-  Matrix m(static_cast<int>(rows.size()), static_cast<int>(rows.begin()->size()));
-  int i = 1;
-  for (const auto& row : rows) {
-    int j = 1;
-    for (double v : row) m(i, j++) = v;
-    ++i;
-  }
-  return m;
-}
 
 TEST(TMatrixText, WriteArrayPadsEveryElementToFourteen) {
   const Matrix row = fromRows({{1, -2.5, 3}});

@@ -4,18 +4,9 @@
 
 #include "MATRIX6.h"
 #include "capture_stdout.h"
+#include "matrix_rows.h"
 
 namespace {
-
-using Matrix = TMatrix<double>;
-
-// A rows x cols matrix whose element (i, j) is 10 i + j.
-Matrix numbered(int rows, int cols) {
-  Matrix m(rows, cols);
-  for (int i = 1; i <= rows; ++i)
-    for (int j = 1; j <= cols; ++j) m(i, j) = 10.0 * i + j;
-  return m;
-}
 
 void expectNumbered(const Matrix& m, int rows, int cols) {
   ASSERT_EQ(m.getSizeRow(), rows);

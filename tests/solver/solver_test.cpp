@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "capture_stdout.h"
+#include "matrix_rows.h"
 #include "reference_descent.h"
 #include "solver.h"
 
 namespace {
-
-using Matrix = TMatrix<double>;
-using Rows = std::vector<std::vector<double>>;
 
 Matrix toMatrix(const Rows& rows) {
   Matrix m(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
