@@ -1,6 +1,7 @@
 // The descent solver: step counts, the not-attained notice, zero
 // directions, and bit-identity with the plain reference iteration.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <random>
@@ -158,6 +159,22 @@ TEST(Descent, EmptySystemPrintsTheCodesOfItsEmptyMatricesAndNoFault) {
   // A^T r, the two dot products, the scaled direction; the result's copy.
   EXPECT_EQ(out.text(), errorLines({1, 2, 1, 2, 2, 2, 1, 2, 1, 2, 1, 26, 26, 2, 1}) +
                             stepLines(0, false) + errorLines({1}));
+}
+
+TEST(Descent, MemoryInUseStaysFlatOverTenThousandSteps) {
+  const Matrix a = toMatrix({{4, 1, 0}, {1, 3, 1}, {0, 1, 5}});
+  const Matrix b = toColumn({1, 2, 3});
+  std::size_t after_first = 0;
+  std::size_t after_last = 0;
+  SolveProgress progress;
+  progress.step = [&](std::int32_t steps_done, double) {
+    if (steps_done == 1) after_first = mallinfo2().uordblks;
+    if (steps_done == 10000) after_last = mallinfo2().uordblks;
+  };
+  CoutCapture out;
+  linearSolveFastDescent(a, b, 0.0, 10000, progress);
+  EXPECT_EQ(out.text(), stepLines(10000, true));
+  EXPECT_EQ(after_last, after_first);
 }
 
 }  // namespace
