@@ -28,7 +28,8 @@ void clearScreen();
 int readKey();
 
 // Gives the terminal back the modes it had before the first key read. Safe to
-// call any number of times; also run at exit and on SIGINT, SIGTERM, SIGHUP.
+// call any number of times; also run at exit, on SIGINT, SIGTERM, SIGHUP, and
+// while Ctrl+Z has the program stopped.
 void restoreTerminal();
 
 // True when standard output is a terminal.

@@ -7,8 +7,10 @@ namespace console::detail {
 // While an object lives, the terminal on standard input delivers each byte as
 // it is typed and does not echo it; everything else (Ctrl+C raising SIGINT,
 // output processing) stays as it was. The modes found at the first switch are
-// saved once and put back when the object goes, at exit, and on SIGINT,
-// SIGTERM and SIGHUP. Does nothing when standard input is no terminal.
+// saved once and put back when the object goes, at exit, on SIGINT, SIGTERM
+// and SIGHUP, and while the program is stopped by Ctrl+Z (SIGTSTP); when it
+// goes on (SIGCONT) inside the key read, the key mode comes back. Does
+// nothing when standard input is no terminal.
 class KeyModeScope {
  public:
   KeyModeScope();

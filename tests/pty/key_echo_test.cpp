@@ -15,32 +15,35 @@ namespace {
 constexpr const char* kEsc = "\x1b";
 
 void expectModesAsAtStart(const PtySession& program) {
-  const termios now = program.currentModes();
-  EXPECT_TRUE(sameModes(now, program.startModes()))
-      << "before: " << describeModes(program.startModes()) << "\nafter:  " << describeModes(now);
+  EXPECT_EQ(modesChangedSinceStart(program), "");
+}
+
+// Types `keys` in one write once the program has shown its prompt and waits
+// for a key, and waits for the text that the program prints in reply.
+void press(PtySession& program, const std::string& keys, const std::string& reply) {
+  ASSERT_TRUE(program.waitFor("> ")) << "no prompt shown: " << program.output();
+  ASSERT_TRUE(program.waitForKeyMode()) << program.output();
+  program.send(keys);
+  ASSERT_TRUE(program.waitFor(reply)) << "keys " << ::testing::PrintToString(keys)
+                                      << ", output so far: "
+                                      << ::testing::PrintToString(program.output());
+}
+
+void expectCleanExit(PtySession& program) {
+  const auto status = program.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  expectModesAsAtStart(program);
 }
 
 class KeyEcho : public ::testing::Test {
  protected:
   PtySession program_{KEY_ECHO_PATH, std::filesystem::temp_directory_path()};
 
-  // Types `keys` in one write once the program has shown its prompt and
-  // waits for a key, and waits for the text that the program prints in reply.
   void press(const std::string& keys, const std::string& reply) {
-    ASSERT_TRUE(program_.waitFor("> ")) << "no prompt shown: " << program_.output();
-    ASSERT_TRUE(program_.waitForKeyMode()) << program_.output();
-    program_.send(keys);
-    ASSERT_TRUE(program_.waitFor(reply)) << "keys " << ::testing::PrintToString(keys)
-                                        << ", output so far: "
-                                        << ::testing::PrintToString(program_.output());
+    ::press(program_, keys, reply);
   }
-
-  void expectCleanExit() {
-    const auto status = program_.waitForExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    expectModesAsAtStart(program_);
-  }
+  void expectCleanExit() { ::expectCleanExit(program_); }
 };
 
 // Each key is read as soon as it is typed, without Enter, and is not echoed:
@@ -142,6 +145,54 @@ TEST(KeyEchoStopped, BySignalRestoresTheTerminal) {
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << *status;
     expectModesAsAtStart(program);
+  }
+}
+
+// A program stopped while it reads gives the shell the terminal as it found
+// it, and once continued reads on as before: keys one by one and without
+// echo, a line as typed. SIGSTOP cannot be caught, so the key mode stays
+// while stopped; the shell then sets its own modes, and the program sets
+// the key mode again when it goes on.
+TEST(KeyEchoJobControl, StoppedAndContinuedReadsOn) {
+  struct Case {
+    const char* name;
+    int signal_number;  // 0: Ctrl+Z typed on the keyboard
+    bool in_line_read;  // stopped while reading a word rather than a key
+  };
+  const Case cases[] = {
+      {"Ctrl+Z at a key read", 0, false},
+      {"SIGTSTP at a key read", SIGTSTP, false},
+      {"Ctrl+Z at a line read", 0, true},
+      {"SIGSTOP at a key read", SIGSTOP, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession program(KEY_ECHO_PATH, std::filesystem::temp_directory_path());
+    if (c.in_line_read) {
+      ASSERT_NO_FATAL_FAILURE(press(program, "w", "119\r\n"));
+    } else {
+      ASSERT_TRUE(program.waitForKeyMode());
+    }
+    if (c.signal_number == 0) {
+      program.send("\x1a");
+    } else {
+      program.sendSignal(c.signal_number);
+    }
+    ASSERT_TRUE(program.waitForStop()) << program.output();
+    if (c.signal_number == SIGSTOP) {
+      program.putBackStartModes();
+    } else {
+      expectModesAsAtStart(program);
+    }
+    program.resume();
+    if (c.in_line_read) {
+      program.send("abc\n");
+      ASSERT_TRUE(program.waitFor("abc\r\nword:abc\r\n")) << program.output();
+    }
+    ASSERT_NO_FATAL_FAILURE(press(program, "x", "120\r\n"));
+    EXPECT_EQ(program.skipped(), "") << "the key was echoed";
+    ASSERT_NO_FATAL_FAILURE(press(program, kEsc, "27\r\n"));
+    expectCleanExit(program);
   }
 }
 

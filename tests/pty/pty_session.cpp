@@ -28,17 +28,23 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
   return std::max(0ms, left);
 }
 
-// Runs in the child between fork and exec: system calls only.
-[[noreturn]] void startOnTerminal(int terminal, int master, const char* program,
-                                  const char* directory) {
-  setsid();
-  if (ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(126);
+// The program's process, between fork and exec: system calls only. It
+// becomes a job of its own in the foreground of the terminal, as a shell
+// with job control starts it; SIGTTOU is held off while it takes the
+// terminal from the background.
+[[noreturn]] void startProgram(int terminal, const char* program, const char* directory) {
+  setpgid(0, 0);
+  sigset_t hold;
+  sigemptyset(&hold);
+  sigaddset(&hold, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &hold, nullptr);
+  tcsetpgrp(terminal, getpid());
   for (int fd = 0; fd <= 2; ++fd) dup2(terminal, fd);
   if (terminal > 2) close(terminal);
-  close(master);
   // The program must meet the signals with their usual dispositions, even
   // when the test runner ignores or blocks some of them.
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+  for (int signal_number :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT})
     signal(signal_number, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -46,6 +52,68 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
   if (chdir(directory) != 0) _exit(126);
   execl(program, program, static_cast<char*>(nullptr));
   _exit(127);
+}
+
+// Ends the way the program ended, so the test sees the program's status.
+[[noreturn]] void endLike(int status) {
+  if (WIFSIGNALED(status)) {
+    const int signal_number = WTERMSIG(status);
+    signal(signal_number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal_number);
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
+// The shell's stand-in, between fork and _exit: system calls only. It leads
+// the session of the terminal and stays the program's parent, so that the
+// program's process group is not orphaned and Ctrl+Z really stops it (the
+// kernel drops stop signals sent to an orphaned group). It tells the test
+// the program's process id, shows every stop of the program by stopping
+// itself, continues the program when continued (as fg does), and ends as
+// the program ended.
+[[noreturn]] void startShell(int terminal, int master, int pid_report, const char* program,
+                             const char* directory) {
+  setsid();
+  if (ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(126);
+  close(master);
+  const pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) startProgram(terminal, program, directory);
+  close(terminal);
+  if (write(pid_report, &job, sizeof job) != sizeof job) _exit(126);
+  close(pid_report);
+  for (;;) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job) {
+      if (errno == EINTR) continue;
+      _exit(125);
+    }
+    if (!WIFSTOPPED(status)) endLike(status);
+    raise(SIGSTOP);
+    kill(job, SIGCONT);
+  }
+}
+
+// Whether two sets of terminal modes agree in every flag, control character
+// and speed.
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// The flags of a set of modes, for a failure message.
+std::string describeModes(const termios& modes) {
+  char text[160];
+  std::snprintf(text, sizeof text, "iflag %#o oflag %#o cflag %#o lflag %#o VMIN %d VTIME %d",
+                static_cast<unsigned>(modes.c_iflag), static_cast<unsigned>(modes.c_oflag),
+                static_cast<unsigned>(modes.c_cflag), static_cast<unsigned>(modes.c_lflag),
+                modes.c_cc[VMIN], modes.c_cc[VTIME]);
+  return text;
 }
 
 }  // namespace
@@ -63,17 +131,31 @@ PtySession::PtySession(const std::string& program, const std::filesystem::path& 
   ioctl(terminal, TIOCSWINSZ, &size);
   tcgetattr(terminal, &start_modes_);
 
-  child_ = fork();
-  if (child_ < 0) throw std::runtime_error("fork failed");
-  if (child_ == 0) startOnTerminal(terminal, master_, program.c_str(), directory.c_str());
-  // Only the child keeps the terminal open, so its output ends when it ends.
+  int pid_report[2];
+  if (pipe2(pid_report, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  shell_ = fork();
+  if (shell_ < 0) throw std::runtime_error("fork failed");
+  if (shell_ == 0)
+    startShell(terminal, master_, pid_report[1], program.c_str(), directory.c_str());
+  // Only the program keeps the terminal open, so its output ends when it ends.
   close(terminal);
+  close(pid_report[1]);
+  ssize_t got = 0;
+  do {
+    got = read(pid_report[0], &program_, sizeof program_);
+  } while (got < 0 && errno == EINTR);
+  close(pid_report[0]);
+  if (got != sizeof program_) {
+    waitpid(shell_, nullptr, 0);
+    throw std::runtime_error("the program did not start");
+  }
 }
 
 PtySession::~PtySession() {
   if (!exit_status_) {
-    kill(child_, SIGKILL);
-    waitpid(child_, nullptr, 0);
+    if (program_ > 0) kill(program_, SIGKILL);
+    kill(shell_, SIGKILL);
+    waitpid(shell_, nullptr, 0);
   }
   close(master_);
 }
@@ -87,7 +169,22 @@ void PtySession::send(std::string_view bytes) {
   }
 }
 
-void PtySession::sendSignal(int signal_number) { kill(child_, signal_number); }
+void PtySession::sendSignal(int signal_number) { kill(program_, signal_number); }
+
+bool PtySession::waitForStop(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (!exit_status_ && waitpid(shell_, &status, WNOHANG | WUNTRACED) == shell_) {
+      if (WIFSTOPPED(status)) return true;
+      exit_status_ = status;
+    }
+    if (exit_status_ || leftUntil(deadline) == 0ms) return false;
+    readOutput(std::min(leftUntil(deadline), kRecheck));
+  }
+}
+
+void PtySession::resume() { kill(shell_, SIGCONT); }
 
 void PtySession::readOutput(std::chrono::milliseconds wait) {
   if (output_ended_) {
@@ -142,31 +239,34 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
 
 bool PtySession::ended() {
   int status = 0;
-  if (!exit_status_ && waitpid(child_, &status, WNOHANG) == child_) exit_status_ = status;
+  if (!exit_status_ && waitpid(shell_, &status, WNOHANG) == shell_) exit_status_ = status;
   return exit_status_.has_value();
+}
+
+int PtySession::openTerminal() const {
+  const int terminal = open(terminal_path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (terminal < 0) throw std::runtime_error("cannot open " + terminal_path_);
+  return terminal;
 }
 
 termios PtySession::currentModes() const {
   termios modes{};
-  const int terminal = open(terminal_path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (terminal < 0) throw std::runtime_error("cannot open " + terminal_path_);
+  const int terminal = openTerminal();
   const int result = tcgetattr(terminal, &modes);
   close(terminal);
   if (result != 0) throw std::runtime_error("cannot read the modes of " + terminal_path_);
   return modes;
 }
 
-bool sameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+void PtySession::putBackStartModes() const {
+  const int terminal = openTerminal();
+  const int result = tcsetattr(terminal, TCSANOW, &start_modes_);
+  close(terminal);
+  if (result != 0) throw std::runtime_error("cannot set the modes of " + terminal_path_);
 }
 
-std::string describeModes(const termios& modes) {
-  char text[160];
-  std::snprintf(text, sizeof text, "iflag %#o oflag %#o cflag %#o lflag %#o VMIN %d VTIME %d",
-                static_cast<unsigned>(modes.c_iflag), static_cast<unsigned>(modes.c_oflag),
-                static_cast<unsigned>(modes.c_cflag), static_cast<unsigned>(modes.c_lflag),
-                modes.c_cc[VMIN], modes.c_cc[VTIME]);
-  return text;
+std::string modesChangedSinceStart(const PtySession& program) {
+  const termios now = program.currentModes();
+  if (sameModes(now, program.startModes())) return "";
+  return "before: " + describeModes(program.startModes()) + "\nnow:    " + describeModes(now);
 }

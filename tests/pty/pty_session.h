@@ -1,6 +1,7 @@
 // Runs a program on a pseudo-terminal of its own and plays the user at the
-// keyboard: writes bytes to it, waits for text on its screen, and looks at
-// the terminal modes the program leaves behind.
+// keyboard: writes bytes to it, waits for text on its screen, stops and
+// continues it as a shell's job control does, and looks at the terminal
+// modes the program leaves behind.
 #pragma once
 
 #include <sys/types.h>
@@ -16,9 +17,11 @@ class PtySession {
  public:
   static constexpr std::chrono::milliseconds kPatience{10000};
 
-  // Starts `program` in `directory` as the leader of a new session whose
-  // controlling terminal is a new pseudo-terminal; standard input, output and
-  // error are the terminal. Throws std::runtime_error when that fails.
+  // Starts `program` in `directory` on a new pseudo-terminal as a shell with
+  // job control starts a command: in a process group of its own, in the
+  // foreground, its parent a stand-in for the shell that leads the
+  // terminal's session. Standard input, output and error are the terminal.
+  // Throws std::runtime_error when that fails.
   PtySession(const std::string& program, const std::filesystem::path& directory);
   // Kills the program if it still runs.
   ~PtySession();
@@ -28,6 +31,12 @@ class PtySession {
   // Types `bytes` on the keyboard, all in one write.
   void send(std::string_view bytes);
   void sendSignal(int signal_number);
+
+  // Waits until the program is stopped (by SIGTSTP, SIGSTOP, ...); false when
+  // it ended or did not stop in time.
+  bool waitForStop(std::chrono::milliseconds timeout = kPatience);
+  // Continues the stopped program, as the shell's fg does.
+  void resume();
 
   // Waits until `text` shows up in the output after the previous match. On
   // success the text before it becomes skipped() and the match ends where
@@ -49,15 +58,21 @@ class PtySession {
   // The modes of the terminal before the program started, and now.
   const termios& startModes() const { return start_modes_; }
   termios currentModes() const;
+  // Sets the modes from before the start, as a shell does for itself while a
+  // job is stopped.
+  void putBackStartModes() const;
 
  private:
   // Appends what the program writes within `wait`; returns at the first data.
   void readOutput(std::chrono::milliseconds wait);
   // Whether the program has ended; collects its wait status once it has.
   bool ended();
+  // A new descriptor of the terminal's slave side, for its modes.
+  int openTerminal() const;
 
   int master_ = -1;
-  pid_t child_ = -1;
+  pid_t shell_ = -1;
+  pid_t program_ = -1;
   std::optional<int> exit_status_;
   std::string terminal_path_;
   termios start_modes_{};
@@ -67,8 +82,6 @@ class PtySession {
   bool output_ended_ = false;
 };
 
-// Whether two sets of terminal modes agree in every flag, control character
-// and speed.
-bool sameModes(const termios& a, const termios& b);
-// The flags of a set of modes, for a failure message.
-std::string describeModes(const termios& modes);
+// Empty when the terminal's modes are those from before the program
+// started; otherwise both sets of modes, for a failure message.
+std::string modesChangedSinceStart(const PtySession& program);
