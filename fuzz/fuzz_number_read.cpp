@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chunked_input.h"
+#include "chunked_streambuf.h"
 #include "fuzz_check.h"
 #include "number_grammar.h"
 #include "number_read.h"
@@ -215,14 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream whole{std::string(text)};
   const ReadLog single = readDoublesOneByOne(whole, text);
   {
-    ChunkedInput pieces(text, chunk);
+    ChunkedStreambuf pieces(text, chunk);
     std::istream in(&pieces);
     FUZZ_CHECK(readDoublesOneByOne(in, text) == single, "reads in chunks of %zu differ", chunk);
   }
   for (const std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
     std::istringstream again{std::string(text)};
     checkGroupedReads(again, count, single);
-    ChunkedInput pieces(text, chunk);
+    ChunkedStreambuf pieces(text, chunk);
     std::istream in(&pieces);
     checkGroupedReads(in, count, single);
   }
@@ -232,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in{std::string(text)};
     const ReadLog integers = readIntegers(in, text, bounds, false, hash);
     if (bounds != Bounds::kAll) continue;
-    ChunkedInput pieces(text, chunk);
+    ChunkedStreambuf pieces(text, chunk);
     std::istream chunked(&pieces);
     FUZZ_CHECK(readIntegers(chunked, text, bounds, false, hash) == integers,
                "integer reads in chunks of %zu differ", chunk);

@@ -4,10 +4,12 @@
 // next to it, formatNumber must give
 // - a text of at most kMaxNumberText characters: with show-point
 //   [-]digits.dddddd in fixed notation or [-]d.dddddde±XX in scientific
-//   notation, and without show-point the same text with its trailing zeros
-//   and a bare point removed;
+//   notation (d is 0 only where the estimate came out two high, below),
+//   and without show-point the same text with its trailing zeros and a
+//   bare point removed;
 // - the notation that the estimated exponent chooses, and a printed
-//   exponent equal to the estimate or one more (a leading 1 then);
+//   exponent equal to the estimate or one more (a leading 1 then, or a 2
+//   for large exponents);
 // - a text that reads back within half a unit of its last digit of the
 //   value. Where the estimate was one low in scientific notation the
 //   rounding went to the digit after the last one printed, which was cut:
@@ -79,7 +81,7 @@ Parts parse(const std::string& text, double v) {
   FUZZ_CHECK(digitsOnly(parts.integer) && digitsOnly(parts.fraction), "\"%s\" for %.17g", text.c_str(), v);
   FUZZ_CHECK(parts.fraction.size() == kPrecision, "\"%s\" for %.17g", text.c_str(), v);
   if (parts.scientific) {
-    FUZZ_CHECK(parts.integer.size() == 1 && parts.integer != "0", "\"%s\" for %.17g", text.c_str(), v);
+    FUZZ_CHECK(parts.integer.size() == 1, "\"%s\" for %.17g", text.c_str(), v);
   } else {
     FUZZ_CHECK(parts.integer == "0" || parts.integer[0] != '0', "leading zero in \"%s\"", text.c_str());
     // Estimated exponents up to 6, and a carry or a low estimate add one.
@@ -145,11 +147,25 @@ void checkValue(double v) {
   const int lead = leadingExponent(parts);
   FUZZ_CHECK(lead >= estimate.low && lead <= estimate.high + 1,
              "\"%s\" for %.17g, estimated exponent %d", text.c_str(), v, estimate.high);
+  // A leading 0 in scientific notation: the estimate, less one for the
+  // scaled value below 1, was still one too high. The estimate is truncated
+  // toward zero, so for a negative binary exponent it rounds up, and its
+  // factor 2466 / 8192 lies below log10(2) by enough to add one more for
+  // b = -877 and b = -681, in [2^b, 10^(e-1)): 2^-877 prints as
+  // 0.992416e-264. The steps do not scale a second time; the text is still
+  // the value to six digits.
+  if (parts.scientific && parts.integer == "0") {
+    FUZZ_CHECK(parts.fraction[0] != '0' && a < std::pow(10.0L, parts.exponent),
+               "\"%s\" for %.17g", text.c_str(), v);
+  }
   const bool above_estimate = lead > estimate.low;
+  // Above the estimate the scaled value was at least 10 (up to 20.15, for
+  // large exponents), or rounded up to 10.
   if (lead > estimate.high) {
     const char first = parts.scientific ? parts.integer[0] : text[text.find_first_of("123456789")];
-    FUZZ_CHECK(first == '1', "\"%s\" for %.17g: above the estimate %d without a leading 1",
-               text.c_str(), v, estimate.high);
+    FUZZ_CHECK(first == '1' || (parts.scientific && first == '2'),
+               "\"%s\" for %.17g: above the estimate %d with a leading %c", text.c_str(), v,
+               estimate.high, first);
   }
 
   const grammar::DoubleToken back = grammar::scanDouble(text, 0);

@@ -10,16 +10,20 @@
 // which is set to the input, and std::cout writes into a buffer that drops
 // everything.
 //
-// Inputs are skipped (not run) when they
+// So that no input runs for long, the session starts with a step limit of
+// kMaxStepLimit instead of 10,000 (a solve that takes all 10,000 steps of
+// the 3 x 3 system needs about 0.2 s under the sanitizers), and inputs are
+// skipped (not run) when they
+// - set a larger step limit: after every '3' the text is read as the
+//   step-limit prompt would read it, and a number above kMaxStepLimit skips
+//   the input;
+// - hold more than kMaxSolves keys '4';
 // - hold a '/': the load command would open files outside the scratch
-//   directory (/dev/urandom would make a matrix of random size);
-// - set a step limit above kMaxStepLimit: after every '3' the text is read
-//   as the step-limit prompt would read it, and a larger number skips the
-//   input, so that no input runs for long. The default of 10,000 steps
-//   stays, and each solve command can run it.
-// The directory change happens around each input, not once, so that paths
-// given to libFuzzer may be relative; its crash files go to -artifact_prefix,
-// which should then be absolute (fuzz/run sets it).
+//   directory (/dev/urandom would make a matrix of random size).
+// The directory is entered for each input and left after it, so that the
+// paths given to libFuzzer may be relative. A crash happens inside an input,
+// though, so its crash file lands in the scratch directory unless
+// -artifact_prefix is absolute (fuzz/run makes it so).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,8 +47,8 @@
 
 namespace {
 
-constexpr std::int64_t kMaxStepLimit = 2000;
-constexpr int kMaxSolves = 20;
+constexpr std::int32_t kMaxStepLimit = 200;
+constexpr int kMaxSolves = 10;
 
 // Accepts and drops everything written.
 class NullOutput : public std::streambuf {
@@ -95,8 +99,6 @@ bool setsLargeStepLimit(std::string_view text) {
   return false;
 }
 
-// Each solve may run the default 10,000 steps; a bound on the keys '4'
-// keeps the input's time bounded too.
 bool solvesTooOften(std::string_view text) {
   int solves = 0;
   for (const char c : text) solves += c == '4';
@@ -125,7 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (text.find('/') != std::string_view::npos || setsLargeStepLimit(text) || solvesTooOften(text))
-    return -1;
+    return 0;
 
   const int home = open(".", O_RDONLY | O_DIRECTORY);
   FUZZ_CHECK(home >= 0 && fchdir(g_scratch_fd) == 0, "cannot enter %s", g_scratch.c_str());
@@ -136,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::cin.clear();
   {
     Session session;
+    session.max_step = kMaxStepLimit;
     runMenu(session);
   }
   std::cin.rdbuf(saved);

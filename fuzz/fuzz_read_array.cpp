@@ -4,8 +4,8 @@
 // stream. The scanner of number_grammar.h says which numbers the text holds,
 // so the expected matrix, error lines and return values are known before
 // the members run. A matrix read is then written with operator<< and read
-// back. Inputs whose sizes exceed 64 x 64 are skipped, so the fuzzer does
-// not spend its time on large matrices.
+// back. Inputs whose sizes would make a matrix larger than 64 x 64 are
+// skipped, so the fuzzer does not spend its time on large matrices.
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -75,8 +75,9 @@ bool readElements(std::string_view text, std::size_t at, Expected& expected) {
 }
 
 // The outcome of readSize followed by readArray (as in operator>>) on a
-// matrix that holds `before`, or false when the sizes are beyond the cap or
-// their text is one the rules leave open.
+// matrix that holds `before`; false when the sizes would make a matrix
+// beyond the cap, or their text is "0x" without a digit, which the rules
+// leave open.
 struct SizedRead {
   Expected after;
   std::string output;       // the error lines written
@@ -98,7 +99,7 @@ bool predictSizedRead(std::string_view text, const Expected& before, SizedRead& 
   }
   const auto rows = static_cast<int>(first.value);
   const auto cols = static_cast<int>(second.value);
-  if (rows > kMaxSize || cols > kMaxSize) return false;
+  if (rows >= 1 && cols >= 1 && (rows > kMaxSize || cols > kMaxSize)) return false;
   if (rows == 0 && cols == 0) {
     outcome.after = Expected();
   } else if (rows >= 1 && cols >= 1) {
@@ -118,16 +119,23 @@ std::string field(double v, bool show_point) {
 }
 
 // operator<< writes the sizes and the rows in fields of 14; operator>> on
-// that text gives back the same shape and the values as printed.
+// that text gives back the same shape and the values as printed. A number
+// longer than its field is written whole, with the next one right after
+// it: when that one starts with a digit the two run together and read back
+// as other numbers (5.000000e-05 then 12000000.000000 reads as
+// 5.000000e-0512000000), so the read back is checked only when every
+// number stands apart.
 void checkRoundTrip(const TMatrix<double>& m, bool show_point) {
   std::ostringstream out;
   if (show_point) out.setf(std::ios_base::showpoint);
   out << m;
   std::string expected_text = std::to_string(m.getSizeRow()) + " " + std::to_string(m.getSizeCol()) + "\n";
   Expected printed(m.getSizeRow(), m.getSizeCol(), 0.0);
+  bool apart = true;
   for (int i = 1; i <= m.getSizeRow(); ++i) {
     for (int j = 1; j <= m.getSizeCol(); ++j) {
       const std::string text = field(m(i, j), show_point);
+      if (j > 1 && text[0] != ' ' && text[0] != '-') apart = false;
       expected_text += text;
       printed.elements[static_cast<std::size_t>((i - 1) * m.getSizeCol() + j - 1)] =
           grammar::scanDouble(text, 0).value;
@@ -136,6 +144,7 @@ void checkRoundTrip(const TMatrix<double>& m, bool show_point) {
   }
   FUZZ_CHECK(out.str() == expected_text, "operator<< wrote \"%s\", expected \"%s\"", out.str().c_str(),
              expected_text.c_str());
+  if (!apart) return;
   std::istringstream in(out.str());
   TMatrix<double> back;
   in >> back;

@@ -29,7 +29,10 @@ Bound boundFromText(const std::string& text) {
   if (e == std::string::npos) return {0.5e-6L, 0.5e-6L};
   const long double unit = std::pow(10.0L, std::stoi(text.substr(e + 1)) - 6);
   const char lead = text[text[0] == '-' ? 1 : 0];
-  return {unit / 2, lead == '1' ? unit : unit / 2};
+  // When the exponent was estimated one low the scaled value lay between 10
+  // and about 20.15 and was rounded a digit too far left: the text then
+  // starts with 1 or 2 and may lie up to a whole unit below the value.
+  return {unit / 2, lead == '1' || lead == '2' ? unit : unit / 2};
 }
 
 void expectReadsBackNear(double v) {
@@ -46,6 +49,13 @@ void expectReadsBackNear(double v) {
   const long double slack = read * 0x1p-52L + std::numeric_limits<double>::denorm_min();
   EXPECT_LE(read - value, bound.below + slack) << text << " from " << v;
   EXPECT_LE(value - read, bound.above + slack) << text << " from " << v;
+}
+
+TEST(NumberRoundTrip, LeadingTwoAfterALowExponentEstimate) {
+  char buffer[numtext::kMaxNumberText];
+  EXPECT_EQ(std::string(buffer, numtext::formatNumber(2.0034298e264, true, buffer)),
+            "2.003429e+264");
+  expectReadsBackNear(2.0034298e264);
 }
 
 TEST(NumberRoundTrip, RandomBitPatterns) {

@@ -1,5 +1,5 @@
 // An input stream buffer that hands out its text a few characters at a
-// time, so that the readers meet the end of their buffer inside a number as
+// time (in get areas of `chunk` characters), so that the readers meet the end of their buffer inside a number as
 // well as between numbers. A chunk of 0 keeps no buffer at all: every
 // character comes through underflow and uflow, as from an unbuffered stream.
 #pragma once
@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-class ChunkedInput : public std::streambuf {
+class ChunkedStreambuf : public std::streambuf {
  public:
-  ChunkedInput(std::string_view text, std::size_t chunk) : text_(text), chunk_(chunk) {}
+  ChunkedStreambuf(std::string_view text, std::size_t chunk) : text_(text), chunk_(chunk) {}
 
   // How many characters have been consumed.
   std::size_t position() const {
@@ -48,3 +48,7 @@ class ChunkedInput : public std::streambuf {
   std::size_t chunk_;
   std::size_t next_ = 0;
 };
+
+// The chunk sizes a reader test runs over: no get area, single characters,
+// a few small odd sizes, and the whole text at once.
+inline constexpr std::size_t kChunkSizes[] = {0, 1, 2, 3, 7, 1 << 20};
