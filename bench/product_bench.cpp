@@ -102,10 +102,10 @@ void resultOnly(benchmark::State& state) {
   }
 }
 
-BENCHMARK(tmatrixOperator)->Arg(100)->Arg(1000)->Arg(2000);
-BENCHMARK(kernelOnly)->Arg(100)->Arg(1000)->Arg(2000);
-BENCHMARK(naiveLoopOnRowTables)->Arg(100)->Arg(1000)->Arg(2000);
-BENCHMARK(naiveLoopContiguous)->Arg(100)->Arg(1000)->Arg(2000);
-BENCHMARK(resultOnly)->Arg(100)->Arg(1000)->Arg(2000);
+BENCHMARK(tmatrixOperator)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000);
+BENCHMARK(kernelOnly)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000);
+BENCHMARK(naiveLoopOnRowTables)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000);
+BENCHMARK(naiveLoopContiguous)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000);
+BENCHMARK(resultOnly)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000);
 
 }  // namespace

@@ -199,6 +199,55 @@ bool readDoubleByChar(std::streambuf* sb, double& value, std::ios_base::iostate&
   return true;
 }
 
+// Exact powers of ten: every one up to 10^22 is a double.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
+
+// Parses a number of the usual short kind at lead (past any sign), wholly
+// inside [lead, end): at most 19 digits, an exponent of at most five
+// digits, and a value that is an integer up to 2^53 times or divided by a
+// power of ten up to 10^22. Both are exact doubles, so one multiplication
+// or division, rounded once, gives the nearest double: the value from_chars
+// gives. Returns the position after the number and sets magnitude, or
+// returns nullptr for any other text, which from_chars then decides.
+const char* readShortDecimal(const char* lead, const char* end, double& magnitude) {
+  const char* p = lead;
+  std::uint64_t mantissa = 0;  // wraps round beyond 19 digits, unused then
+  int digits = 0;
+  auto take_digits = [&] {
+    for (; p != end && isDigit(*p); ++p, ++digits)
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  };
+  take_digits();
+  int after_point = 0;
+  if (p != end && *p == '.') {
+    const char* fraction = ++p;
+    take_digits();
+    after_point = static_cast<int>(p - fraction);
+  }
+  if (digits == 0 || digits > 19 || p == end) return nullptr;
+  int exponent = 0;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* first_digit = p;
+    for (; p != end && isDigit(*p) && p - first_digit < 5; ++p)
+      exponent = exponent * 10 + (*p - '0');
+    if (p == first_digit || p == end || isDigit(*p)) return nullptr;
+    if (negative) exponent = -exponent;
+  }
+  const int power = exponent - after_point;
+  if (mantissa > kMaxExactInteger || power < -kMaxExactPower || power > kMaxExactPower)
+    return nullptr;
+  const double m = static_cast<double>(mantissa);
+  magnitude = power < 0 ? m / kExactPowersOfTen[-power] : m * kExactPowersOfTen[power];
+  return p;
+}
+
 // Reads one number that lies wholly inside [p, end), the get area, without
 // copying it. Returns the position after it, or nullptr when this cannot
 // decide: the area ends inside the number, the text is no number, or the
@@ -207,12 +256,21 @@ const char* readDoubleInArea(const char* p, const char* end, double& value) {
   // Signs are stepped over without a branch: in a row of numbers they come
   // and go at random, and a mispredicted jump costs as much as the scan.
   const bool plus = *p == '+';
-  const bool sign = plus | (*p == '-');
+  const bool minus = *p == '-';
   const char* first = p + plus;  // from_chars takes no '+'
-  const char* lead = p + sign;
+  const char* lead = p + (plus | minus);
   // The check of the leading character keeps out what from_chars takes but
   // a number here is not: "inf", "nan", a second sign.
   if (lead == end || !(isDigit(*lead) || *lead == '.')) return nullptr;
+  // The quick conversion needs double arithmetic rounded once per
+  // operation, which SSE2 gives and the x87 unit does not.
+  if constexpr (FLT_EVAL_METHOD == 0) {
+    double magnitude = 0.0;
+    if (const char* stop = readShortDecimal(lead, end, magnitude); stop != nullptr) {
+      value = minus ? -magnitude : magnitude;
+      return stop;
+    }
+  }
   double v = 0.0;
   const auto [stop, ec] = std::from_chars(first, end, v);
   // from_chars stops in front of an exponent letter that has no digits,

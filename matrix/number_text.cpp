@@ -72,9 +72,17 @@ std::size_t writeWord(const char* word, char* out) {
   return length;
 }
 
-}  // namespace
-
-std::size_t formatNumber(double v, bool show_point, char* out) {
+// The digit loop truncates an extended-precision value to an integer for
+// every digit. Without SSE3 each truncation switches the x87 rounding mode
+// there and back; the SSE3 build truncates in one instruction, with the
+// same result, and formats a number in a tenth less time from GCC's code
+// and in a third of the time from clang's. (The clones are of a function
+// of this file alone: clang makes none of a function that a header
+// declared without them.)
+#if defined(__x86_64__)
+__attribute__((target_clones("default", "sse3")))
+#endif
+std::size_t format(double v, bool show_point, char* out) {
   if (std::isnan(v)) return writeWord("nan", out);
   char* p = out;
   if (v < 0) *p++ = '-';
@@ -128,6 +136,12 @@ std::size_t formatNumber(double v, bool show_point, char* out) {
     *p++ = static_cast<char>('0' + magnitude % 10);
   }
   return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+std::size_t formatNumber(double v, bool show_point, char* out) {
+  return format(v, show_point, out);
 }
 
 void writeNumber(std::ostream& out, double v) {

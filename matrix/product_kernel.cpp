@@ -1,7 +1,9 @@
 #include "product_kernel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 // The kernels are built once per instruction set and the loader picks the
 // best one the processor has; the default build stays portable.
@@ -20,46 +22,90 @@ namespace {
 typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
 
 // Elements of the column operand gathered at a time into a contiguous
-// buffer on the stack (4 KiB, a multiple of the four-column step).
-constexpr int kChunk = 512;
+// buffer on the stack (32 KiB, a multiple of the four-column step). Long
+// unbroken sweeps along each row let the hardware prefetcher run ahead;
+// cutting rows into short pieces cost a third of the speed of a matrix
+// that does not fit in the caches.
+constexpr int kChunk = 4096;
+
+// Matrices larger than this (well beyond the second-level cache) have their
+// rows prefetched explicitly, this many bytes ahead, into the second-level
+// cache. In the solver's step two such matrices take turns. Measured on a
+// shared machine, the step at n = 1000 took two thirds of the time it took
+// without the prefetch while other work crowded the last-level cache, and a
+// quarter more while both matrices stayed in it. Smaller matrices are read
+// from the caches, where the prefetch only takes issue slots.
+constexpr double kPrefetchAboveBytes = 4.0 * 1024 * 1024;
+constexpr std::uintptr_t kPrefetchAhead = 2048;
+
+// Prefetches the line kPrefetchAhead bytes after p. The address is formed
+// as an integer: it may lie past the end of the row, where prefetching is
+// harmless but a pointer may not point.
+[[gnu::always_inline]] inline void prefetchAhead(const double* p) {
+  const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) + kPrefetchAhead;
+  __builtin_prefetch(reinterpret_cast<const void*>(ahead), 0, 2);
+}
+
+// Adds the products of columns col .. col + 3 of the rows r[0] .. r[3]
+// with xv (the column operand's elements for those columns) to the four
+// row sums in the lanes of s, one column after the other. The 4 x 4 block
+// of products is transposed in registers, so that one vector addition
+// advances the four sums by one column each.
+[[gnu::always_inline]] inline void addFourColumns(const double* const* r, int col, const Lanes& xv,
+                                                  Lanes& s) {
+  Lanes p0, p1, p2, p3;
+  std::memcpy(&p0, r[0] + col, sizeof p0);
+  std::memcpy(&p1, r[1] + col, sizeof p1);
+  std::memcpy(&p2, r[2] + col, sizeof p2);
+  std::memcpy(&p3, r[3] + col, sizeof p3);
+  p0 = p0 * xv;
+  p1 = p1 * xv;
+  p2 = p2 * xv;
+  p3 = p3 * xv;
+  const Lanes even01 = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
+  const Lanes odd01 = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
+  const Lanes even23 = __builtin_shufflevector(p2, p3, 0, 4, 2, 6);
+  const Lanes odd23 = __builtin_shufflevector(p2, p3, 1, 5, 3, 7);
+  s = __builtin_shufflevector(even01, even23, 0, 1, 4, 5) + s;
+  s = __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5) + s;
+  s = __builtin_shufflevector(even01, even23, 2, 3, 6, 7) + s;
+  s = __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7) + s;
+}
+
+// Columns col .. col + 3 for every quartet g of the rows a[0 .. 4G - 1];
+// the quartets are written out one by one, so that their sums stay in
+// registers.
+template <int... g>
+[[gnu::always_inline]] inline void addFourColumnsToAll(std::integer_sequence<int, g...>,
+                                                       const double* const* a, int col,
+                                                       const double* x, Lanes* s) {
+  Lanes xv;
+  std::memcpy(&xv, x, sizeof xv);
+  (addFourColumns(a + 4 * g, col, xv, s[g]), ...);
+}
 
 // Continues the running sums of the 4 * G rows a[0] .. a[4G - 1] over the
 // columns k0 .. k0 + len - 1; x holds the column operand's elements for
 // those columns, and each sum is kept in element 0 of its result row c[r].
-// Lane t of s[g] carries the sum of row 4g + t. Four columns at a time, the
-// 4 x 4 block of products of a row quartet is transposed in registers, so
-// that one vector addition advances four row sums by one column each, in
-// increasing column order.
-template <int G>
+// Lane t of s[g] carries the sum of row 4g + t. With Prefetch, each row's
+// line kPrefetchAhead bytes ahead is requested once per eight columns (one
+// 64-byte line), at the top of a step of eight columns.
+template <int G, bool Prefetch>
 [[gnu::always_inline]] inline void continueRowSums(const double* const* a, const double* x, int k0,
                                                    int len, double* const* c) {
+  constexpr auto quartets = std::make_integer_sequence<int, G>{};
   Lanes s[G];
   for (int g = 0; g < G; ++g)
     for (int t = 0; t < 4; ++t) s[g][t] = c[4 * g + t][0];
   int k = 0;
-  for (; len - k >= 4; k += 4) {
-    Lanes xv;
-    std::memcpy(&xv, x + k, sizeof xv);
-    for (int g = 0; g < G; ++g) {
-      Lanes p0, p1, p2, p3;
-      std::memcpy(&p0, a[4 * g] + k0 + k, sizeof p0);
-      std::memcpy(&p1, a[4 * g + 1] + k0 + k, sizeof p1);
-      std::memcpy(&p2, a[4 * g + 2] + k0 + k, sizeof p2);
-      std::memcpy(&p3, a[4 * g + 3] + k0 + k, sizeof p3);
-      p0 = p0 * xv;
-      p1 = p1 * xv;
-      p2 = p2 * xv;
-      p3 = p3 * xv;
-      const Lanes even01 = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
-      const Lanes odd01 = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
-      const Lanes even23 = __builtin_shufflevector(p2, p3, 0, 4, 2, 6);
-      const Lanes odd23 = __builtin_shufflevector(p2, p3, 1, 5, 3, 7);
-      s[g] = __builtin_shufflevector(even01, even23, 0, 1, 4, 5) + s[g];
-      s[g] = __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5) + s[g];
-      s[g] = __builtin_shufflevector(even01, even23, 2, 3, 6, 7) + s[g];
-      s[g] = __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7) + s[g];
+  if constexpr (Prefetch) {
+    for (; len - k >= 8; k += 8) {
+      for (int r = 0; r < 4 * G; ++r) prefetchAhead(a[r] + k0 + k);
+      addFourColumnsToAll(quartets, a, k0 + k, x + k, s);
+      addFourColumnsToAll(quartets, a, k0 + k + 4, x + k + 4, s);
     }
   }
+  for (; len - k >= 4; k += 4) addFourColumnsToAll(quartets, a, k0 + k, x + k, s);
   double sum[4 * G];
   for (int g = 0; g < G; ++g)
     for (int t = 0; t < 4; ++t) sum[4 * g + t] = s[g][t];
@@ -69,21 +115,22 @@ template <int G>
 }
 
 // Product with an inner x 1 column: eight row sums side by side in two
-// vectors (more rows in flight gained nothing: reading the matrix is the
-// limit), then a quartet, then single rows for the remainder. Loop bounds
+// vectors (twelve or sixteen rows in flight measured slower), then a
+// quartet, then single rows for the remainder. Loop bounds
 // are tested as differences so that no index can overflow.
-PRODUCT_KERNEL_CLONES
-void multiplyByColumn(const double* const* a, const double* const* b, double* const* c, int rows,
-                      int inner) {
+template <bool Prefetch>
+[[gnu::always_inline]] inline void multiplyByColumnWith(const double* const* a,
+                                                        const double* const* b, double* const* c,
+                                                        int rows, int inner) {
   for (int i = 0; i < rows; ++i) c[i][0] = 0.0;
   double x[kChunk];
   for (int k0 = 0, len = 0; k0 < inner; k0 += len) {
     len = std::min(kChunk, inner - k0);
     for (int k = 0; k < len; ++k) x[k] = b[k0 + k][0];
     int i = 0;
-    for (; rows - i >= 8; i += 8) continueRowSums<2>(a + i, x, k0, len, c + i);
+    for (; rows - i >= 8; i += 8) continueRowSums<2, Prefetch>(a + i, x, k0, len, c + i);
     if (rows - i >= 4) {
-      continueRowSums<1>(a + i, x, k0, len, c + i);
+      continueRowSums<1, Prefetch>(a + i, x, k0, len, c + i);
       i += 4;
     }
     for (; i < rows; ++i) {
@@ -92,6 +139,16 @@ void multiplyByColumn(const double* const* a, const double* const* b, double* co
       c[i][0] = sum;
     }
   }
+}
+
+PRODUCT_KERNEL_CLONES
+void multiplyByColumn(const double* const* a, const double* const* b, double* const* c, int rows,
+                      int inner) {
+  const double bytes = static_cast<double>(rows) * inner * sizeof(double);
+  if (bytes > kPrefetchAboveBytes)
+    multiplyByColumnWith<true>(a, b, c, rows, inner);
+  else
+    multiplyByColumnWith<false>(a, b, c, rows, inner);
 }
 
 // Product with a wider right operand: each result row is built by sweeping

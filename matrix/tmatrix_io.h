@@ -2,6 +2,7 @@
 // Included by MATRIX6.h; not meant to be included on its own.
 #pragma once
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -17,27 +18,34 @@ int TMatrix<TYPE>::writeSize(std::ostream& out) const {
 }
 
 // Each row is formatted into one buffer and written with one stream write:
-// every element right-aligned in a field of 14, then the end of line.
+// every element right-aligned in a field of 14, then the end of line. A
+// number is formatted behind a field's worth of fill characters, so that
+// its field is one copy of fixed length, whatever the length of the text.
 template <class TYPE>
 int TMatrix<TYPE>::writeArray(std::ostream& out) const {
   if (out.fail()) return 0;
   constexpr std::size_t kField = 14;
   const bool show_point = (out.flags() & std::ios_base::showpoint) != 0;
-  const char fill = out.fill();
-  std::string line;
-  line.reserve(static_cast<std::size_t>(sizeCol) * (kField + 2) + 1);
-  char text[numtext::kMaxNumberText];
+  char padded[kField + numtext::kMaxNumberText];
+  std::memset(padded, out.fill(), kField);
+  char* const text = padded + kField;
+  std::string line(static_cast<std::size_t>(sizeCol) * numtext::kMaxNumberText + 1, '\0');
   for (int i = 0; i < sizeRow; ++i) {
-    line.clear();
+    char* p = line.data();
     for (int j = 0; j < sizeCol; ++j) {
       const std::size_t length =
           numtext::formatNumber(static_cast<double>(array[i][j]), show_point, text);
-      if (length < kField) line.append(kField - length, fill);
-      line.append(text, length);
+      if (length <= kField) {
+        std::memcpy(p, text + length - kField, kField);
+        p += kField;
+      } else {
+        std::memcpy(p, text, length);
+        p += length;
+      }
     }
-    line.push_back('\n');
+    *p++ = '\n';
     out.width(0);
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out.write(line.data(), p - line.data());
     out.flush();
   }
   return 1;

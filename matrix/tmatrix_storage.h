@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "row_block_cache.h"
 #include "storage_failure.h"
 
 namespace tmatrix_detail {
@@ -19,18 +20,44 @@ TYPE& elementOfEmptyMatrix() {
   return nothing;
 }
 
+// The row table and the rows of a row x col matrix (both sizes at least
+// 1): small rows kept from released matrices first, then new ones; larger
+// rows from the heap. With zeroed every element reads zero, and large rows
+// come from calloc, whose pages nobody writes are never touched, so a large
+// matrix that a file fills only in part costs address space, not memory.
+// Without it the caller writes every element at once. Each block is
+// checked as it is obtained; sizes beyond the machine's memory stop the
+// program.
+template <class TYPE>
+TYPE** allocateRows(int row, int col, bool zeroed) {
+  if (!storageCanBeHad(row, col, sizeof(TYPE))) storageFailure("array!=NULL", __LINE__);
+  const std::size_t table_bytes = static_cast<std::size_t>(row) * sizeof(TYPE*);
+  auto** const array = static_cast<TYPE**>(std::malloc(table_bytes));
+  if (array == nullptr) storageFailure("array!=NULL", __LINE__);
+  const auto count = static_cast<std::size_t>(col);
+  const auto kept = takeKeptRows(array, static_cast<std::size_t>(row), count, zeroed);
+  for (int i = static_cast<int>(kept); i < row; ++i) {
+    array[i] = static_cast<TYPE*>(takeRow(count, sizeof(TYPE), zeroed));
+    if (array[i] == nullptr) storageFailure("array[i]!=NULL", __LINE__);
+  }
+  return array;
+}
+
 }  // namespace tmatrix_detail
 
 template <class TYPE>
 TMatrix<TYPE>::TMatrix() : array(nullptr), sizeRow(0), sizeCol(0) {}
 
+// Every element is copied at once, so the storage need not be cleared.
 template <class TYPE>
 TMatrix<TYPE>::TMatrix(const TMatrix& m) : TMatrix() {
   if (m.sizeRow < 1 || m.sizeCol < 1) {
     error(1);
     return;
   }
-  allocate(m.sizeRow, m.sizeCol);
+  sizeRow = m.sizeRow;
+  sizeCol = m.sizeCol;
+  array = tmatrix_detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
   for (int i = 0; i < sizeRow; ++i)
     for (int j = 0; j < sizeCol; ++j) array[i][j] = m.array[i][j];
 }
@@ -49,28 +76,19 @@ TMatrix<TYPE>::~TMatrix() {
   release();
 }
 
-// Storage comes zeroed from calloc: elements no operation has written read
-// as zero, and the pages of rows nobody writes are never touched, so a
-// large matrix that a file fills only in part costs address space, not
-// memory. Sizes beyond the machine's memory stop the program at once.
+// Fresh elements read as zero.
 template <class TYPE>
 void TMatrix<TYPE>::allocate(int row, int col) {
   sizeRow = row;
   sizeCol = col;
-  if (!tmatrix_detail::storageCanBeHad(row, col, sizeof(TYPE)))
-    tmatrix_detail::storageFailure("array!=NULL", __LINE__);
-  array = static_cast<TYPE**>(std::calloc(static_cast<std::size_t>(row), sizeof(TYPE*)));
-  if (array == nullptr) tmatrix_detail::storageFailure("array!=NULL", __LINE__);
-  for (int i = 0; i < row; ++i) {
-    array[i] = static_cast<TYPE*>(std::calloc(static_cast<std::size_t>(col), sizeof(TYPE)));
-    if (array[i] == nullptr) tmatrix_detail::storageFailure("array[i]!=NULL", __LINE__);
-  }
+  array = tmatrix_detail::allocateRows<TYPE>(row, col, true);
 }
 
 template <class TYPE>
 void TMatrix<TYPE>::release() {
   if (array != nullptr) {
-    for (int i = 0; i < sizeRow; ++i) std::free(array[i]);
+    tmatrix_detail::giveBackRows(array, static_cast<std::size_t>(sizeRow),
+                                 static_cast<std::size_t>(sizeCol));
     std::free(array);
   }
   array = nullptr;
@@ -90,14 +108,16 @@ void TMatrix<TYPE>::setSize(int row, int col) {
   }
 }
 
+// Element access is small enough to inline into every loop that uses it;
+// the report of a bad position is kept out of line.
 template <class TYPE>
-TYPE& TMatrix<TYPE>::operator()(int row, int col) {
+inline TYPE& TMatrix<TYPE>::operator()(int row, int col) {
   return const_cast<TYPE&>(static_cast<const TMatrix&>(*this)(row, col));
 }
 
 template <class TYPE>
-const TYPE& TMatrix<TYPE>::operator()(int row, int col) const {
-  if (row >= 1 && row <= sizeRow && col >= 1 && col <= sizeCol)
+inline const TYPE& TMatrix<TYPE>::operator()(int row, int col) const {
+  if (row >= 1 && row <= sizeRow && col >= 1 && col <= sizeCol) [[likely]]
     return array[row - 1][col - 1];
   error(4);
   if (array == nullptr) return tmatrix_detail::elementOfEmptyMatrix<TYPE>();
@@ -105,12 +125,12 @@ const TYPE& TMatrix<TYPE>::operator()(int row, int col) const {
 }
 
 template <class TYPE>
-TYPE& TMatrix<TYPE>::operator[](int k) {
+inline TYPE& TMatrix<TYPE>::operator[](int k) {
   return const_cast<TYPE&>(static_cast<const TMatrix&>(*this)[k]);
 }
 
 template <class TYPE>
-const TYPE& TMatrix<TYPE>::operator[](int k) const {
+inline const TYPE& TMatrix<TYPE>::operator[](int k) const {
   if (sizeRow == 1 && k >= 1 && k <= sizeCol) return array[0][k - 1];
   if (sizeCol == 1 && k >= 1 && k <= sizeRow) return array[k - 1][0];
   error(5);
@@ -121,7 +141,12 @@ const TYPE& TMatrix<TYPE>::operator[](int k) const {
 template <class TYPE>
 TMatrix<TYPE>& TMatrix<TYPE>::operator=(const TMatrix& m) {
   if (&m == this) return *this;
-  if (sizeRow == 0 && m.sizeRow > 0) allocate(m.sizeRow, m.sizeCol);
+  // An empty target takes the shape of m; every element is copied below.
+  if (sizeRow == 0 && m.sizeRow > 0) {
+    sizeRow = m.sizeRow;
+    sizeCol = m.sizeCol;
+    array = tmatrix_detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
+  }
   if (!sameShape(m)) {
     error(3);
     return *this;
@@ -132,6 +157,6 @@ TMatrix<TYPE>& TMatrix<TYPE>::operator=(const TMatrix& m) {
 }
 
 template <class TYPE>
-void TMatrix<TYPE>::error(int error_id) const {
+[[gnu::cold, gnu::noinline]] void TMatrix<TYPE>::error(int error_id) const {
   std::cout << "TMatrix ERROR: #" << error_id << std::endl;
 }

@@ -106,12 +106,15 @@ TEST(TMatrixProduct, BitIdenticalToObviousLoop) {
     int rows, inner, cols;
   };
   // Column operands (the solver's case) at sizes on and off the kernel's
-  // widths of 4 and 8 rows and 4 columns, across its 512-column chunks;
-  // rows, columns, outer products and wider right operands.
+  // widths of 4 and 8 rows and 4 and 8 columns, across its 4096-column
+  // chunks, and above the size from which it prefetches (4 MiB: 9 x 60001
+  // and 16 x 33000); rows, columns, outer products and wider right operands.
   const Shape shapes[] = {
-      {1, 1, 1},     {7, 7, 1},     {8, 8, 1},    {12, 12, 1}, {13, 13, 1}, {33, 33, 1},
-      {127, 127, 1}, {128, 128, 1}, {9, 1031, 1}, {5, 512, 1}, {1, 13, 1},  {13, 1, 1},
-      {1, 13, 9},    {13, 1, 13},   {7, 13, 6},   {33, 13, 8}, {4, 4, 4},   {13, 7, 1},
+      {1, 1, 1},     {7, 7, 1},     {8, 8, 1},     {12, 12, 1},    {13, 13, 1},
+      {33, 33, 1},   {127, 127, 1}, {128, 128, 1}, {9, 1031, 1},   {5, 512, 1},
+      {6, 4100, 1},  {13, 8193, 1}, {9, 60001, 1}, {16, 33000, 1}, {1, 13, 1},
+      {13, 1, 1},    {1, 13, 9},    {13, 1, 13},   {7, 13, 6},     {33, 13, 8},
+      {4, 4, 4},     {13, 7, 1},
   };
   std::mt19937_64 gen(20240611);
   int reordered_differences = 0;
@@ -130,6 +133,25 @@ TEST(TMatrixProduct, BitIdenticalToObviousLoop) {
   }
   // The data are fit to catch a change of order.
   EXPECT_GT(reordered_differences, 100);
+}
+
+// A failed product hands back its working matrix as the sized constructor
+// left it: zero, also when its rows are storage just given back by other
+// matrices of the same shape.
+TEST(TMatrixProduct, FailedProductReadsZeroAlsoInReusedStorage) {
+  std::mt19937_64 gen(5);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      const Matrix used = randomMatrix(40, 3, gen);
+      const Matrix also_used = randomMatrix(40, 3, gen);
+    }
+    const Matrix a = randomMatrix(40, 3, gen);
+    CoutCapture out;
+    const Matrix failed = a * a;
+    EXPECT_EQ(out.text(), errorLines({9}));
+    EXPECT_EQ(rowsOf(failed), Rows(40, std::vector<double>(3, 0.0)));
+  }
 }
 
 TEST(TMatrixDotProduct, CaseTable) {

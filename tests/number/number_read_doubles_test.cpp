@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <istream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,50 @@ TEST(ReadDoubles, LeavesTheStreamJustAfterTheLastNumber) {
     EXPECT_EQ(numread::readDoubles(in, row, 3), 3u);
     EXPECT_TRUE(in.good());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), " rest");
+  }
+}
+
+// Short decimals are converted without from_chars, by one exact operation;
+// at the edges of that path (19 and 20 digits, 2^53, powers of ten up to
+// 10^22 and beyond, long exponents, signed zeros) and over many random
+// short numbers the value must be from_chars's to the bit.
+double fromChars(const std::string& token) {
+  const char* first = token[0] == '+' ? token.data() + 1 : token.data();
+  double value = 0.0;
+  std::from_chars(first, token.data() + token.size(), value);
+  return value;
+}
+
+std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+TEST(ReadDoubles, ShortDecimalsAreFromCharsBitForBit) {
+  std::vector<std::string> tokens = {
+      "0", "-0", "-0.0", "+0.000", "1.", ".5", "-.25", "9007199254740992", "9007199254740993",
+      "-9007199254740993.0", "1234567890123456789", "12345678901234567890",
+      "0.1234567890123456789", "0.12345678901234567891", "1e22", "1e23", "1e-22", "1e-23",
+      "4.9406564584124654e-324", "123456789e-22", "123456789e-23", "9.999999999999999e22",
+      "1E+05", "1e00005", "1e000005", "2.5e-0", "0.000000000000000000000001", "179e306",
+      "0.30000000000000004", "3.0000000000000004e-1", "-1.7976931348623157e308",
+  };
+  std::mt19937_64 random(1234);
+  for (int k = 0; k < 20000; ++k) {
+    const int digits = 1 + static_cast<int>(random() % 19);
+    std::string mantissa;
+    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
+    const auto point = static_cast<std::size_t>(random() % (digits + 1));
+    std::string token = random() % 2 ? "-" : "";
+    token += mantissa.substr(0, point) + "." + mantissa.substr(point);
+    if (random() % 2) token += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    tokens.push_back(token);
+  }
+  for (const std::string& token : tokens) {
+    SCOPED_TRACE(token);
+    for (const char* after : {" ", ""}) {
+      std::istringstream in(token + after);
+      double value = -1.0;
+      ASSERT_TRUE(numread::readDouble(in, value));
+      EXPECT_EQ(bitsOf(value), bitsOf(fromChars(token)));
+    }
   }
 }
 
