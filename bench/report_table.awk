@@ -71,17 +71,17 @@ function shown(ns) {
 }
 
 function row(work, ours, anchor, ratio, low, high, goal, met) {
-  printf "| %-44s | %-12s | %-30s | %6.2f | %5.2f-%-5.2f | %-7s | %-3s |\n", \
+  printf "| %-44s | %-14s | %-30s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
     work, ours, anchor, ratio, low, high, goal, met ? "yes" : "NO"
 }
 
 function held(ratio, limit, at_least) { return at_least ? ratio >= limit : ratio <= limit }
 
 END {
-  printf "| %-44s | %-12s | %-30s | %6s | %-11s | %-7s | %-3s |\n", \
+  printf "| %-44s | %-14s | %-30s | %6s | %-13s | %-7s | %-3s |\n", \
     "work", "slae", "yardstick", "ratio", "spread", "goal", "met"
   printf "|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------------------------", \
-    "--------------", "--------------------------------", "--------", "-------------", \
+    "----------------", "--------------------------------", "--------", "---------------", \
     "---------", "-----"
 
   split("100 1000 2000 4000", sizes, " ")
@@ -123,7 +123,7 @@ END {
     if (count[ours] == 0 || count[kernel] == 0) continue
     ratio = median(ours, "time") / median(kernel, "time")
     spread(ours, kernel, "time", 0)
-    printf "| %-44s | %-12s | %-30s | %6.2f | %5.2f-%-5.2f | %-7s | %-3s |\n", \
+    printf "| %-44s | %-14s | %-30s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
       "product A x alone, n = " n, shown(median(ours, "time")), \
       shown(median(kernel, "time")) " kernel alone", ratio, spread_low, spread_high, "-", "-"
   }
@@ -150,7 +150,7 @@ END {
   }
 
   for (m = 1; m <= memory_count; ++m) {
-    printf "| %-44s | %-12s | %-30s | %6s | %-11s | %-7s | %-3s |\n", \
+    printf "| %-44s | %-14s | %-30s | %6s | %-13s | %-7s | %-3s |\n", \
       "memory growth, steps 1 to 10,000, n = " memory_n[m], memory_heap[m] " B heap", \
       memory_rss[m] " KiB resident", "-", "-", "flat", \
       memory_heap[m] == 0 ? "yes" : "NO"
