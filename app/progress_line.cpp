@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "number_text.h"
+#include "texts.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ void ProgressLine::step(std::int32_t steps_done, double residual_norm) {
   next_draw_ = now + kRedrawEvery;
   char norm[numtext::kMaxNumberText];
   const std::size_t length = numtext::formatNumber(residual_norm, true, norm);
-  std::cout << "\rШаг " << steps_done << " из " << max_step_ << ", невязка "
-            << std::string_view(norm, length) << "\x1b[K" << std::flush;
+  std::cout << '\r' << texts::kProgressStep << steps_done << texts::kProgressOf << max_step_
+            << texts::kProgressResidual << std::string_view(norm, length) << "\x1b[K" << std::flush;
   shown_ = true;
 }
 

@@ -34,4 +34,9 @@ inline constexpr std::string_view kSolutionLabel = "Решение: ";
 inline constexpr std::string_view kCannotCreate = "Не могу создать файл ";
 inline constexpr std::string_view kResultFileName = "result.txt";
 
+// The progress line of a long solve: "Шаг <k> из <max_step>, невязка <norm>".
+inline constexpr std::string_view kProgressStep = "Шаг ";
+inline constexpr std::string_view kProgressOf = " из ";
+inline constexpr std::string_view kProgressResidual = ", невязка ";
+
 }  // namespace texts
