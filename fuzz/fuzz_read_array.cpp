@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "MATRIX6.h"
-#include "capture_output.h"
+#include "capture_stdout.h"
 #include "fuzz_check.h"
 #include "number_grammar.h"
 #include "number_text.h"
@@ -155,7 +155,7 @@ void checkRoundTrip(const TMatrix<double>& m, bool show_point) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  CaptureOutput output;
+  CoutCapture output;
 
   // readSize and readArray on an empty matrix.
   SizedRead fresh;

@@ -108,10 +108,10 @@ TEST_F(HostileInput, GarbageAtBothPromptsThenALoadWorks) {
                        accuracyPrompt("1.000000e-07") + kMenu + stepLimitPrompt("0") + kMenu);
 }
 
-TEST_F(HostileInput, InputEndingInsideEveryPromptEndsTheProgram) {
+TEST_F(HostileInput, InputEndingAnywhereEndsTheProgramLikeEsc) {
   dir_.write("two.txt", kTwoEquations);
   for (const std::string input :
-       {"1", "1tw", "1two.txt", "2", "20.0", "2abc", "3", "31", "3x", "1two.txt\n4"}) {
+       {"", "a", "1", "1tw", "1two.txt", "2", "20.0", "2abc", "3", "31", "3x", "1two.txt\n4"}) {
     SCOPED_TRACE(input);
     const ProgramRun r = run(input);
     EXPECT_EQ(r.exit_code, 0);

@@ -28,15 +28,6 @@ TEST_F(MenuTranscript, EscShowsTheMenuOnceAndEnds) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(MenuTranscript, EndOfInputEndsLikeEsc) {
-  for (const std::string input : {"", "a", "1", "2", "3", "1two.txt"}) {
-    SCOPED_TRACE(input);
-    dir_.write("two.txt", kTwoEquations);
-    const ProgramRun r = run(input);
-    EXPECT_EQ(r.exit_code, 0);
-  }
-}
-
 TEST_F(MenuTranscript, OtherKeysChangeNothing) {
   const ProgramRun r = run("a0 5\tq\n\r\x7f" "\x1b");
   EXPECT_EQ(r.out, kMenu);

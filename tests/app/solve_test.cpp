@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "capture_stdout.h"
 #include "run_program.h"
 #include "transcript.h"
 
@@ -30,12 +31,6 @@ std::string screenSettings(const std::string& sigma, const std::string& max_step
 
 std::string fileSettings(const std::string& sigma, const std::string& max_step) {
   return kFileAccuracy + sigma + "\n" + kFileStepLimit + max_step + "\n";
-}
-
-std::string codes(std::initializer_list<int> list) {
-  std::string text;
-  for (int code : list) text += "TMatrix ERROR: #" + std::to_string(code) + "\n";
-  return text;
 }
 
 const std::string kTwoEquationsInFile =
@@ -86,10 +81,10 @@ TEST_F(SolveTranscript, SecondSolveRewritesTheFileWhole) {
 
 TEST_F(SolveTranscript, SolvingBeforeLoading) {
   const ProgramRun r = run("4 \x1b");
-  const std::string split = codes({2, 20, 1, 1, 2, 19, 1, 1});
-  const std::string empty_solve = codes({1, 2, 1, 2, 2, 2, 1, 2, 1, 2, 1, 26, 26, 2, 1});
+  const std::string split = errorLines({2, 20, 1, 1, 2, 19, 1, 1});
+  const std::string empty_solve = errorLines({1, 2, 1, 2, 2, 2, 1, 2, 1, 2, 1, 26, 26, 2, 1});
   EXPECT_EQ(r.out, kMenu + kScreenHeadings + screenSettings("1.000000e-07", "10000") + split +
-                       empty_solve + "Число шагов: 0\n" + codes({1}) + "Решение: \n" + kMenu);
+                       empty_solve + "Число шагов: 0\n" + errorLines({1}) + "Решение: \n" + kMenu);
   EXPECT_EQ(dir_.read("result.txt"), kFileHeadings + fileSettings("1e-07", "10000") + kFileSolution);
 }
 

@@ -15,6 +15,13 @@ class CoutCapture {
 
   std::string text() const { return buffer_.str(); }
 
+  // What has been written so far; the capture then starts afresh.
+  std::string take() {
+    std::string written = buffer_.str();
+    buffer_.str("");
+    return written;
+  }
+
  private:
   std::ostringstream buffer_;
   std::streambuf* saved_;
