@@ -6,10 +6,17 @@
 // by side, as the product kernel reads them. The run script takes the
 // faster as the machine's read rate and divides a step's bytes by it: the
 // bound no implementation of the step can beat.
+//
+// At sizes whose two matrices fit in the last-level cache, or partly fit,
+// the rate depends on n, so the step's own bytes are read as well: A and
+// its transpose of each benchmark size, as separate heap rows, one after
+// the other as a step reads them, in no particular order of summation.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
+
+#include "bench_system.h"
 
 namespace {
 
@@ -39,21 +46,30 @@ double sumContiguous(const double* data, std::size_t count) {
   return total[0] + total[1] + total[2] + total[3];
 }
 
-// Rows r .. r + 7 summed side by side, eight columns at a time.
+// Rows r .. r + 7 summed side by side, eight columns at a time; the rows
+// and columns beyond a multiple of eight one by one.
 READ_CLONES
 double sumRowsByEight(const double* const* rows, std::size_t count, std::size_t length) {
   Lanes sum[8] = {};
-  for (std::size_t r = 0; r + 8 <= count; r += 8)
-    for (std::size_t k = 0; k + 8 <= length; k += 8)
+  double rest = 0.0;
+  std::size_t r = 0;
+  for (; r + 8 <= count; r += 8) {
+    std::size_t k = 0;
+    for (; k + 8 <= length; k += 8)
       for (int t = 0; t < 8; ++t) {
         Lanes low, high;
         std::memcpy(&low, rows[r + t] + k, sizeof low);
         std::memcpy(&high, rows[r + t] + k + 4, sizeof high);
         sum[t] += low + high;
       }
+    for (; k < length; ++k)
+      for (int t = 0; t < 8; ++t) rest += rows[r + t][k];
+  }
+  for (; r < count; ++r)
+    for (std::size_t k = 0; k < length; ++k) rest += rows[r][k];
   Lanes total = {};
   for (const Lanes& s : sum) total += s;
-  return total[0] + total[1] + total[2] + total[3];
+  return total[0] + total[1] + total[2] + total[3] + rest;
 }
 
 void setBytes(benchmark::State& state) {
@@ -76,7 +92,28 @@ void streamingReadRows(benchmark::State& state) {
   setBytes(state);
 }
 
+void stepBytesRead(benchmark::State& state) {
+  const BenchSystem& system = benchSystem(static_cast<int>(state.range(0)));
+  const auto n = static_cast<std::size_t>(system.n);
+  std::vector<std::vector<double>> a(n, std::vector<double>(n));
+  std::vector<std::vector<double>> a_tr(n, std::vector<double>(n));
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < n; ++k) a[i][k] = a_tr[k][i] = system.at(static_cast<int>(i), static_cast<int>(k));
+  std::vector<const double*> a_rows, a_tr_rows;
+  for (std::size_t i = 0; i < n; ++i) {
+    a_rows.push_back(a[i].data());
+    a_tr_rows.push_back(a_tr[i].data());
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sumRowsByEight(a_rows.data(), n, n));
+    benchmark::DoNotOptimize(sumRowsByEight(a_tr_rows.data(), n, n));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(2 * n * n * sizeof(double)));
+}
+
 BENCHMARK(streamingRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(streamingReadRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(stepBytesRead) BENCH_STEP_SIZES->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -101,6 +101,18 @@ END {
     limit = n == 100 ? 3 : 0.9
     row("solver step, n = " n, shown(median(ours, "time")), shown(best_time) " " label, \
         ratio, spread_low, spread_high, "<= " limit, held(ratio, limit, 0))
+
+    # What merely reading A and its transpose once costs at this n, in the
+    # same cache situation as a step; the faster peer's ratio to it shows
+    # how far below that peer any step that reads both could go.
+    reading = "stepBytesRead/" n
+    if (count[reading] == 0) continue
+    read_time = median(reading, "time")
+    spread(ours, reading, "time", 0)
+    printf "| %-44s | %-14s | %-30s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
+      "  step against reading A and A^T once", shown(median(ours, "time")), \
+      sprintf("%s (peer %.3f)", shown(read_time), best_time / read_time), \
+      median(ours, "time") / read_time, spread_low, spread_high, "-", "-"
   }
 
   # The faster of the two ways of reading is the machine's read rate.

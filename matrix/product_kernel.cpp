@@ -1,7 +1,6 @@
 #include "product_kernel.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -27,24 +26,6 @@ typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
 // cutting rows into short pieces cost a third of the speed of a matrix
 // that does not fit in the caches.
 constexpr int kChunk = 4096;
-
-// Matrices larger than this (well beyond the second-level cache) have their
-// rows prefetched explicitly, this many bytes ahead, into the second-level
-// cache. In the solver's step two such matrices take turns. Measured on a
-// shared machine, the step at n = 1000 took two thirds of the time it took
-// without the prefetch while other work crowded the last-level cache, and a
-// quarter more while both matrices stayed in it. Smaller matrices are read
-// from the caches, where the prefetch only takes issue slots.
-constexpr double kPrefetchAboveBytes = 4.0 * 1024 * 1024;
-constexpr std::uintptr_t kPrefetchAhead = 2048;
-
-// Prefetches the line kPrefetchAhead bytes after p. The address is formed
-// as an integer: it may lie past the end of the row, where prefetching is
-// harmless but a pointer may not point.
-[[gnu::always_inline]] inline void prefetchAhead(const double* p) {
-  const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) + kPrefetchAhead;
-  __builtin_prefetch(reinterpret_cast<const void*>(ahead), 0, 2);
-}
 
 // Adds the products of columns col .. col + 3 of the rows r[0] .. r[3]
 // with xv (the column operand's elements for those columns) to the four
@@ -87,10 +68,8 @@ template <int... g>
 // Continues the running sums of the 4 * G rows a[0] .. a[4G - 1] over the
 // columns k0 .. k0 + len - 1; x holds the column operand's elements for
 // those columns, and each sum is kept in element 0 of its result row c[r].
-// Lane t of s[g] carries the sum of row 4g + t. With Prefetch, each row's
-// line kPrefetchAhead bytes ahead is requested once per eight columns (one
-// 64-byte line), at the top of a step of eight columns.
-template <int G, bool Prefetch>
+// Lane t of s[g] carries the sum of row 4g + t.
+template <int G>
 [[gnu::always_inline]] inline void continueRowSums(const double* const* a, const double* x, int k0,
                                                    int len, double* const* c) {
   constexpr auto quartets = std::make_integer_sequence<int, G>{};
@@ -98,13 +77,6 @@ template <int G, bool Prefetch>
   for (int g = 0; g < G; ++g)
     for (int t = 0; t < 4; ++t) s[g][t] = c[4 * g + t][0];
   int k = 0;
-  if constexpr (Prefetch) {
-    for (; len - k >= 8; k += 8) {
-      for (int r = 0; r < 4 * G; ++r) prefetchAhead(a[r] + k0 + k);
-      addFourColumnsToAll(quartets, a, k0 + k, x + k, s);
-      addFourColumnsToAll(quartets, a, k0 + k + 4, x + k + 4, s);
-    }
-  }
   for (; len - k >= 4; k += 4) addFourColumnsToAll(quartets, a, k0 + k, x + k, s);
   double sum[4 * G];
   for (int g = 0; g < G; ++g)
@@ -115,22 +87,24 @@ template <int G, bool Prefetch>
 }
 
 // Product with an inner x 1 column: eight row sums side by side in two
-// vectors (twelve or sixteen rows in flight measured slower), then a
-// quartet, then single rows for the remainder. Loop bounds
-// are tested as differences so that no index can overflow.
-template <bool Prefetch>
-[[gnu::always_inline]] inline void multiplyByColumnWith(const double* const* a,
-                                                        const double* const* b, double* const* c,
-                                                        int rows, int inner) {
+// vectors (twelve or sixteen rows in flight measured no faster: the sweep
+// is bound by the rate at which rows arrive from memory), then a quartet,
+// then single rows for the remainder. No software prefetch: on a machine
+// whose hardware prefetcher follows the eight row streams, prefetching
+// ahead cost 7 to 20 per cent at every size from n = 400 to 4000. Loop
+// bounds are tested as differences so that no index can overflow.
+PRODUCT_KERNEL_CLONES
+void multiplyByColumn(const double* const* a, const double* const* b, double* const* c, int rows,
+                      int inner) {
   for (int i = 0; i < rows; ++i) c[i][0] = 0.0;
   double x[kChunk];
   for (int k0 = 0, len = 0; k0 < inner; k0 += len) {
     len = std::min(kChunk, inner - k0);
     for (int k = 0; k < len; ++k) x[k] = b[k0 + k][0];
     int i = 0;
-    for (; rows - i >= 8; i += 8) continueRowSums<2, Prefetch>(a + i, x, k0, len, c + i);
+    for (; rows - i >= 8; i += 8) continueRowSums<2>(a + i, x, k0, len, c + i);
     if (rows - i >= 4) {
-      continueRowSums<1, Prefetch>(a + i, x, k0, len, c + i);
+      continueRowSums<1>(a + i, x, k0, len, c + i);
       i += 4;
     }
     for (; i < rows; ++i) {
@@ -139,16 +113,6 @@ template <bool Prefetch>
       c[i][0] = sum;
     }
   }
-}
-
-PRODUCT_KERNEL_CLONES
-void multiplyByColumn(const double* const* a, const double* const* b, double* const* c, int rows,
-                      int inner) {
-  const double bytes = static_cast<double>(rows) * inner * sizeof(double);
-  if (bytes > kPrefetchAboveBytes)
-    multiplyByColumnWith<true>(a, b, c, rows, inner);
-  else
-    multiplyByColumnWith<false>(a, b, c, rows, inner);
 }
 
 // Product with a wider right operand: each result row is built by sweeping
