@@ -9,8 +9,9 @@
 //
 // At sizes whose two matrices fit in the last-level cache, or partly fit,
 // the rate depends on n, so the step's own bytes are read as well: A and
-// its transpose of each benchmark size, as separate heap rows, one after
-// the other as a step reads them, in no particular order of summation.
+// its transpose of the larger benchmark sizes, as separate heap rows, one
+// after the other as a step reads them, in no particular order of
+// summation.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -114,6 +115,8 @@ void stepBytesRead(benchmark::State& state) {
 
 BENCHMARK(streamingRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(streamingReadRows)->Unit(benchmark::kMicrosecond);
-BENCHMARK(stepBytesRead) BENCH_STEP_SIZES->Unit(benchmark::kMicrosecond);
+// At n = 100 the matrices sit in the second-level cache and a step is
+// bound by its arithmetic, not by reading.
+BENCHMARK(stepBytesRead)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
