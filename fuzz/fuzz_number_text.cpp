@@ -2,6 +2,8 @@
 // the input (the value of the input when it is the text of a number, else
 // its first eight bytes as the bits of a double), and for the two doubles
 // next to it, formatNumber must give
+// - the very bytes of the step-by-step extended-precision reference, with
+//   and without show-point;
 // - a text of at most kMaxNumberText characters: with show-point
 //   [-]digits.dddddd in fixed notation or [-]d.dddddde±XX in scientific
 //   notation (d is 0 only where the estimate came out two high, below),
@@ -27,6 +29,7 @@
 #include "fuzz_check.h"
 #include "number_grammar.h"
 #include "number_text.h"
+#include "reference_number_text.h"
 
 namespace {
 
@@ -129,6 +132,11 @@ std::string withoutTrailingZeros(const std::string& text) {
 }
 
 void checkValue(double v) {
+  for (const bool show_point : {true, false}) {
+    const std::string expected = reference::formatNumber(v, show_point);
+    FUZZ_CHECK(format(v, show_point) == expected, "\"%s\" for %a, the reference gives \"%s\"",
+               format(v, show_point).c_str(), v, expected.c_str());
+  }
   const std::string text = format(v, true);
   const Parts parts = parse(text, v);
   FUZZ_CHECK(parts.negative == (v < 0), "sign of \"%s\" for %.17g", text.c_str(), v);
