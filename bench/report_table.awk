@@ -71,17 +71,17 @@ function shown(ns) {
 }
 
 function row(work, ours, anchor, ratio, low, high, goal, met) {
-  printf "| %-44s | %-14s | %-30s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
+  printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
     work, ours, anchor, ratio, low, high, goal, met ? "yes" : "NO"
 }
 
 function held(ratio, limit, at_least) { return at_least ? ratio >= limit : ratio <= limit }
 
 END {
-  printf "| %-44s | %-14s | %-30s | %6s | %-13s | %-7s | %-3s |\n", \
+  printf "| %-44s | %-14s | %-33s | %6s | %-13s | %-7s | %-3s |\n", \
     "work", "slae", "yardstick", "ratio", "spread", "goal", "met"
   printf "|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------------------------", \
-    "----------------", "--------------------------------", "--------", "---------------", \
+    "----------------", "-----------------------------------", "--------", "---------------", \
     "---------", "-----"
 
   split("100 1000 2000 4000", sizes, " ")
@@ -109,7 +109,7 @@ END {
     if (count[reading] == 0) continue
     read_time = median(reading, "time")
     spread(ours, reading, "time", 0)
-    printf "| %-44s | %-14s | %-30s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
+    printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
       "  step against reading A and A^T once", shown(median(ours, "time")), \
       sprintf("%s (peer %.3f)", shown(read_time), best_time / read_time), \
       median(ours, "time") / read_time, spread_low, spread_high, "-", "-"
@@ -135,7 +135,7 @@ END {
     if (count[ours] == 0 || count[kernel] == 0) continue
     ratio = median(ours, "time") / median(kernel, "time")
     spread(ours, kernel, "time", 0)
-    printf "| %-44s | %-14s | %-30s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
+    printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
       "product A x alone, n = " n, shown(median(ours, "time")), \
       shown(median(kernel, "time")) " kernel alone", ratio, spread_low, spread_high, "-", "-"
   }
@@ -162,7 +162,7 @@ END {
   }
 
   for (m = 1; m <= memory_count; ++m) {
-    printf "| %-44s | %-14s | %-30s | %6s | %-13s | %-7s | %-3s |\n", \
+    printf "| %-44s | %-14s | %-33s | %6s | %-13s | %-7s | %-3s |\n", \
       "memory growth, steps 1 to 10,000, n = " memory_n[m], memory_heap[m] " B heap", \
       memory_rss[m] " KiB resident", "-", "-", "flat", \
       memory_heap[m] == 0 ? "yes" : "NO"

@@ -107,8 +107,8 @@ TEST(TMatrixProduct, BitIdenticalToObviousLoop) {
   };
   // Column operands (the solver's case) at sizes on and off the kernel's
   // widths of 4 and 8 rows and 4 and 8 columns, across its 4096-column
-  // chunks, and above the size from which it prefetches (4 MiB: 9 x 60001
-  // and 16 x 33000); rows, columns, outer products and wider right operands.
+  // chunks and over many of them (9 x 60001 and 16 x 33000); rows,
+  // columns, outer products and wider right operands.
   const Shape shapes[] = {
       {1, 1, 1},     {7, 7, 1},     {8, 8, 1},     {12, 12, 1},    {13, 13, 1},
       {33, 33, 1},   {127, 127, 1}, {128, 128, 1}, {9, 1031, 1},   {5, 512, 1},
