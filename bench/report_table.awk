@@ -75,6 +75,12 @@ function row(work, ours, anchor, ratio, low, high, goal, met) {
     work, ours, anchor, ratio, low, high, goal, met ? "yes" : "NO"
 }
 
+# A row that informs without a goal of its own.
+function info_row(work, ours, anchor, ratio, low, high) {
+  printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
+    work, ours, anchor, ratio, low, high, "-", "-"
+}
+
 function held(ratio, limit, at_least) { return at_least ? ratio >= limit : ratio <= limit }
 
 END {
@@ -109,10 +115,9 @@ END {
     if (count[reading] == 0) continue
     read_time = median(reading, "time")
     spread(ours, reading, "time", 0)
-    printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
-      "  step against reading A and A^T once", shown(median(ours, "time")), \
-      sprintf("%s (peer %.3f)", shown(read_time), best_time / read_time), \
-      median(ours, "time") / read_time, spread_low, spread_high, "-", "-"
+    info_row("  step against reading A and A^T once", shown(median(ours, "time")), \
+             sprintf("%s (peer %.3f)", shown(read_time), best_time / read_time), \
+             median(ours, "time") / read_time, spread_low, spread_high)
   }
 
   # The faster of the two ways of reading is the machine's read rate.
@@ -135,9 +140,8 @@ END {
     if (count[ours] == 0 || count[kernel] == 0) continue
     ratio = median(ours, "time") / median(kernel, "time")
     spread(ours, kernel, "time", 0)
-    printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
-      "product A x alone, n = " n, shown(median(ours, "time")), \
-      shown(median(kernel, "time")) " kernel alone", ratio, spread_low, spread_high, "-", "-"
+    info_row("product A x alone, n = " n, shown(median(ours, "time")), \
+             shown(median(kernel, "time")) " kernel alone", ratio, spread_low, spread_high)
   }
 
   if (count["readArrayFromFile"] > 0 && count["fromCharsInMemory"] > 0) {

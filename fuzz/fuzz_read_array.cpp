@@ -20,6 +20,7 @@
 #include "fuzz_check.h"
 #include "number_grammar.h"
 #include "number_text.h"
+#include "number_text_string.h"
 
 namespace {
 
@@ -112,10 +113,8 @@ bool predictSizedRead(std::string_view text, const Expected& before, SizedRead& 
 }
 
 std::string field(double v, bool show_point) {
-  char text[numtext::kMaxNumberText];
-  const std::size_t length = numtext::formatNumber(v, show_point, text);
-  const std::string number(text, length);
-  return length < 14 ? std::string(14 - length, ' ') + number : number;
+  const std::string number = numberText(v, show_point);
+  return number.size() < 14 ? std::string(14 - number.size(), ' ') + number : number;
 }
 
 // operator<< writes the sizes and the rows in fields of 14; operator>> on

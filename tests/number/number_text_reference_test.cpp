@@ -20,15 +20,10 @@
 
 #include "MATRIX6.h"
 #include "number_text.h"
+#include "number_text_string.h"
 #include "reference_number_text.h"
 
 namespace {
-
-std::string format(double v, bool show_point) {
-  char text[numtext::kMaxNumberText];
-  const std::size_t length = numtext::formatNumber(v, show_point, text);
-  return std::string(text, length);
-}
 
 double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
@@ -42,7 +37,7 @@ class NumberTextAgainstReference : public ::testing::Test {
     for (const double w : {v, -v}) {
       for (const bool show_point : {true, false}) {
         const std::string expected = reference::formatNumber(w, show_point);
-        const std::string actual = format(w, show_point);
+        const std::string actual = numberText(w, show_point);
         if (actual == expected) continue;
         if (++mismatches_ <= 10) {
           ADD_FAILURE() << "value " << std::hexfloat << w << " (bits 0x" << std::hex

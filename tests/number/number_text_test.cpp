@@ -8,14 +8,9 @@
 
 #include "number_powers.h"
 #include "number_text.h"
+#include "number_text_string.h"
 
 namespace {
-
-std::string format(double v, bool show_point) {
-  char text[numtext::kMaxNumberText];
-  const std::size_t length = numtext::formatNumber(v, show_point, text);
-  return std::string(text, length);
-}
 
 struct TextCase {
   double value;
@@ -64,8 +59,8 @@ TEST(NumberText, TableOfValues) {
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.with_point);
-    EXPECT_EQ(format(c.value, true), c.with_point);
-    EXPECT_EQ(format(c.value, false), c.without_point);
+    EXPECT_EQ(numberText(c.value, true), c.with_point);
+    EXPECT_EQ(numberText(c.value, false), c.without_point);
   }
 }
 
@@ -75,18 +70,18 @@ TEST(NumberText, FixedUpToTwoToTheTwentyFour) {
   const double top = 16777216.0;
   for (double v = 1e7; v < top; v += 123456.789) {
     SCOPED_TRACE(v);
-    const std::string text = format(v, true);
+    const std::string text = numberText(v, true);
     EXPECT_EQ(text.find('e'), std::string::npos) << text;
     EXPECT_EQ(text.size(), 15u) << text;
   }
-  EXPECT_EQ(format(std::nextafter(top, 0.0), true), "16777216.000000");
-  EXPECT_EQ(format(top, true), "1.677722e+07");
+  EXPECT_EQ(numberText(std::nextafter(top, 0.0), true), "16777216.000000");
+  EXPECT_EQ(numberText(top, true), "1.677722e+07");
 }
 
 TEST(NumberText, ExponentDigits) {
-  EXPECT_EQ(format(1e-5, false), "1e-05");
-  EXPECT_EQ(format(3e100, false), "3e+100");
-  EXPECT_EQ(format(-2.5e-123, false), "-2.5e-123");
+  EXPECT_EQ(numberText(1e-5, false), "1e-05");
+  EXPECT_EQ(numberText(3e100, false), "3e+100");
+  EXPECT_EQ(numberText(-2.5e-123, false), "-2.5e-123");
 }
 
 TEST(NumberText, ExtremesStayWithinTheLongestText) {
@@ -95,17 +90,17 @@ TEST(NumberText, ExtremesStayWithinTheLongestText) {
                              -std::numeric_limits<double>::denorm_min()};
   for (double v : extremes) {
     for (bool show_point : {true, false}) {
-      EXPECT_LE(format(v, show_point).size(), numtext::kMaxNumberText);
+      EXPECT_LE(numberText(v, show_point).size(), numtext::kMaxNumberText);
     }
   }
-  EXPECT_EQ(format(DBL_MAX, true), "1.797693e+308");
-  EXPECT_EQ(format(-DBL_MAX, true), "-1.797693e+308");
-  EXPECT_EQ(format(DBL_MIN, true), "2.225074e-308");
-  EXPECT_EQ(format(std::numeric_limits<double>::denorm_min(), true), "4.940656e-324");
+  EXPECT_EQ(numberText(DBL_MAX, true), "1.797693e+308");
+  EXPECT_EQ(numberText(-DBL_MAX, true), "-1.797693e+308");
+  EXPECT_EQ(numberText(DBL_MIN, true), "2.225074e-308");
+  EXPECT_EQ(numberText(std::numeric_limits<double>::denorm_min(), true), "4.940656e-324");
   // Every power of two through the subnormal range and beyond.
   for (int b = -1074; b <= 1023; ++b) {
     SCOPED_TRACE(b);
-    const std::string text = format(-std::ldexp(1.0, b), true);
+    const std::string text = numberText(-std::ldexp(1.0, b), true);
     EXPECT_LE(text.size(), numtext::kMaxNumberText);
     EXPECT_EQ(text[0], '-');
   }
@@ -113,9 +108,9 @@ TEST(NumberText, ExtremesStayWithinTheLongestText) {
 
 TEST(NumberText, InfinityAndNan) {
   const double inf = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(format(inf, true), "inf");
-  EXPECT_EQ(format(-inf, false), "-inf");
-  EXPECT_EQ(format(std::numeric_limits<double>::quiet_NaN(), true), "nan");
+  EXPECT_EQ(numberText(inf, true), "inf");
+  EXPECT_EQ(numberText(-inf, false), "-inf");
+  EXPECT_EQ(numberText(std::numeric_limits<double>::quiet_NaN(), true), "nan");
 }
 
 // The table of powers must hold the very bits that repeated squaring gives
