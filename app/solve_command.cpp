@@ -15,6 +15,15 @@ namespace {
 // copy being elided.
 const TMatrix<double>& asLvalue(const TMatrix<double>& m) { return m; }
 
+// The coefficient block of a_b. A sized block becomes the result as
+// getPart hands it back, without a copy; an empty one (no system loaded)
+// goes through the copy constructor, which reports it.
+TMatrix<double> coefficientsOf(const TMatrix<double>& a_b) {
+  const int n = a_b.getSizeRow();
+  if (n > 0) return a_b.getPart(1, 1, n, n);
+  return TMatrix<double>(asLvalue(a_b.getPart(1, 1, n, n)));
+}
+
 // Where a report goes: the screen gets its texts in UTF-8 and the numbers
 // with show-point; the result file gets code page 866 and no show-point.
 struct Report {
@@ -49,7 +58,7 @@ void solveCommand(const Session& session) {
   const Report screen{std::cout, false};
   writeHeadingAndSystem(screen, session);
   const int n = session.a_b.getSizeRow();
-  const TMatrix<double> a(asLvalue(session.a_b.getPart(1, 1, n, n)));
+  const TMatrix<double> a = coefficientsOf(session.a_b);
   const TMatrix<double> b(asLvalue(session.a_b.getCol(n + 1)));
   ProgressLine progress(session.max_step);
   x = linearSolveFastDescent(a, b, session.sigma, session.max_step, progress.callbacks());

@@ -4,7 +4,8 @@
 // reported, never thrown: the operation prints "TMatrix ERROR: #<code>" on
 // standard output and completes with a defined fallback. Operations that
 // yield a matrix build it in a local working matrix and hand back a copy of
-// it, so an empty result also reports the copy constructor's code 1.
+// it, so an empty result also reports the copy constructor's code 1
+// (getPart hands back a sized block as it is, and an empty one by a copy).
 //
 // Representation: `array` is a table of `sizeRow` row pointers, each row a
 // separate heap block of `sizeCol` elements. A matrix is either empty (0 x 0,
@@ -42,7 +43,8 @@ class TMatrix {
   const TYPE& operator[](int k) const;
 
   // Assignment copies elements; a sized target is never reallocated.
-  // There are deliberately no move operations: a temporary is copied too.
+  // There are deliberately no move operations: a temporary is copied too
+  // (getPart alone hands back a sized block without a copy).
   TMatrix& operator=(const TMatrix& m);
 
   // Rows, columns and blocks.
@@ -114,6 +116,11 @@ class TMatrix {
   int sizeCol;
 
   void error(int error_id) const;
+
+  // Takes the storage of m, leaving m empty: how an operation hands back a
+  // sized working matrix without copying it.
+  struct TakeStorage {};
+  TMatrix(TMatrix& m, TakeStorage);
 
   void allocate(int row, int col);
   void release();

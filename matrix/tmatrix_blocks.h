@@ -37,6 +37,8 @@ TMatrix<TYPE> TMatrix<TYPE>::getCol(int col) const {
 }
 
 // The block is m rows by n columns with its top-left element at (i1, j1).
+// A sized block is handed back as it is, so that taking the coefficients of
+// a large system does not hold a third copy of them for a moment.
 template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::getPart(int i1, int j1, int m, int n) const {
   TMatrix res(m, n);
@@ -46,6 +48,7 @@ TMatrix<TYPE> TMatrix<TYPE>::getPart(int i1, int j1, int m, int n) const {
   } else {
     error(20);
   }
+  if (res.array != nullptr) return TMatrix(res, TakeStorage{});
   return TMatrix(res);
 }
 

@@ -63,6 +63,14 @@ TMatrix<TYPE>::TMatrix(const TMatrix& m) : TMatrix() {
 }
 
 template <class TYPE>
+TMatrix<TYPE>::TMatrix(TMatrix& m, TakeStorage)
+    : array(m.array), sizeRow(m.sizeRow), sizeCol(m.sizeCol) {
+  m.array = nullptr;
+  m.sizeRow = 0;
+  m.sizeCol = 0;
+}
+
+template <class TYPE>
 TMatrix<TYPE>::TMatrix(int row, int col) : TMatrix() {
   if (row < 1 || col < 1) {
     error(2);

@@ -1,0 +1,137 @@
+#include "descent_kernel.h"
+
+#include <cstring>
+#include <utility>
+
+// Built once per instruction set; the loader picks the best one the
+// processor has, and the default build stays portable.
+#if defined(__x86_64__)
+#define DESCENT_KERNEL_CLONES __attribute__((target_clones("default", "avx2", "avx512f")))
+#else
+#define DESCENT_KERNEL_CLONES
+#endif
+
+namespace descent {
+namespace {
+
+// Four doubles, one vector register where the target has 256-bit vectors.
+// Values of this type never cross a function boundary, so the clones do
+// not disagree about how to pass them.
+typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+
+[[gnu::always_inline]] inline void load(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+
+// Adds the products of columns k .. k + 3 of the rows r[0] .. r[3] with xv
+// to the four row sums in the lanes of s, one column after the other: the
+// 4 x 4 block of products is transposed in registers, so that one vector
+// addition advances the four sums by one column each.
+[[gnu::always_inline]] inline void addFourColumns(const double* const* r, int k, const Lanes& xv,
+                                                  Lanes& s) {
+  Lanes p0, p1, p2, p3;
+  load(p0, r[0] + k);
+  load(p1, r[1] + k);
+  load(p2, r[2] + k);
+  load(p3, r[3] + k);
+  p0 = p0 * xv;
+  p1 = p1 * xv;
+  p2 = p2 * xv;
+  p3 = p3 * xv;
+  const Lanes even01 = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
+  const Lanes odd01 = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
+  const Lanes even23 = __builtin_shufflevector(p2, p3, 0, 4, 2, 6);
+  const Lanes odd23 = __builtin_shufflevector(p2, p3, 1, 5, 3, 7);
+  s = __builtin_shufflevector(even01, even23, 0, 1, 4, 5) + s;
+  s = __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5) + s;
+  s = __builtin_shufflevector(even01, even23, 2, 3, 6, 7) + s;
+  s = __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7) + s;
+}
+
+template <int... g>
+[[gnu::always_inline]] inline void addFourColumnsToAll(std::integer_sequence<int, g...>,
+                                                       const double* const* rows, int k,
+                                                       const double* x, Lanes* s) {
+  Lanes xv;
+  load(xv, x + k);
+  (addFourColumns(rows + 4 * g, k, xv, s[g]), ...);
+}
+
+// The dot products of the 4 * G rows rows[0 .. 4G - 1], continued over the
+// columns c0 .. c1 - 1; lane t of s[g] carries the sum of row 4g + t.
+template <int G>
+[[gnu::always_inline]] inline void continueDotsOf(const double* const* rows, int c0, int c1,
+                                                  const double* x, double* sums) {
+  constexpr auto quartets = std::make_integer_sequence<int, G>{};
+  Lanes s[G];
+  for (int g = 0; g < G; ++g)
+    for (int t = 0; t < 4; ++t) s[g][t] = sums[4 * g + t];
+  int k = c0;
+  for (; c1 - k >= 4; k += 4) addFourColumnsToAll(quartets, rows, k, x, s);
+  for (int g = 0; g < G; ++g)
+    for (int t = 0; t < 4; ++t) sums[4 * g + t] = s[g][t];
+  for (; k < c1; ++k)
+    for (int i = 0; i < 4 * G; ++i) sums[i] = rows[i][k] * x[k] + sums[i];
+}
+
+// Columns j .. j + 3 of the direction advanced by the R rows in order.
+template <int R>
+[[gnu::always_inline]] inline void addRowsToFour(const double* const* rows, const Lanes* rv, int j,
+                                                 double* s) {
+  Lanes sv;
+  load(sv, s + j);
+  for (int i = 0; i < R; ++i) {
+    Lanes ai;
+    load(ai, rows[i] + j);
+    sv = ai * rv[i] + sv;
+  }
+  std::memcpy(s + j, &sv, sizeof sv);
+}
+
+template <int R>
+[[gnu::always_inline]] inline void addRowsOf(const double* const* rows, const double* r, int c0,
+                                             int c1, double* s) {
+  Lanes rv[R];
+  for (int i = 0; i < R; ++i) rv[i] = Lanes{r[i], r[i], r[i], r[i]};
+  int j = c0;
+  for (; c1 - j >= 4; j += 4) addRowsToFour<R>(rows, rv, j, s);
+  for (; j < c1; ++j) {
+    double sum = s[j];
+    for (int i = 0; i < R; ++i) sum = rows[i][j] * r[i] + sum;
+    s[j] = sum;
+  }
+}
+
+}  // namespace
+
+// Eight rows side by side, then a quartet, then single rows. Loop bounds
+// are tested as differences so that no index can overflow.
+DESCENT_KERNEL_CLONES
+void continueRowDots(const double* const* rows, int count, int c0, int c1, const double* x,
+                     double* sums) {
+  int i = 0;
+  for (; count - i >= 8; i += 8) continueDotsOf<2>(rows + i, c0, c1, x, sums + i);
+  if (count - i >= 4) {
+    continueDotsOf<1>(rows + i, c0, c1, x, sums + i);
+    i += 4;
+  }
+  for (; i < count; ++i) {
+    double sum = sums[i];
+    for (int k = c0; k < c1; ++k) sum = rows[i][k] * x[k] + sum;
+    sums[i] = sum;
+  }
+}
+
+// Eight rows to each vector of the direction while it sits in a register,
+// then a quartet, then single rows.
+DESCENT_KERNEL_CLONES
+void addRowsToDirection(const double* const* rows, int count, const double* r, int c0, int c1,
+                        double* s) {
+  int i = 0;
+  for (; count - i >= 8; i += 8) addRowsOf<8>(rows + i, r + i, c0, c1, s);
+  if (count - i >= 4) {
+    addRowsOf<4>(rows + i, r + i, c0, c1, s);
+    i += 4;
+  }
+  for (; i < count; ++i) addRowsOf<1>(rows + i, r + i, c0, c1, s);
+}
+
+}  // namespace descent

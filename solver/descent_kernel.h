@@ -1,0 +1,21 @@
+// The two halves of a descent step over the rows of A, for one slice of
+// the columns: the rows' dot products with x continued over the slice, and
+// the finished rows' residuals added into the slice of the direction. Each
+// sum takes its terms in the order of the plain loops, `sum = a * b + sum`
+// from zero with the index increasing, so the results are bit-identical to
+// them however the columns are sliced.
+#pragma once
+
+namespace descent {
+
+// For each row i < count, continues sums[i] by rows[i][k] * x[k] for k
+// from c0 to c1 - 1 in increasing order.
+void continueRowDots(const double* const* rows, int count, int c0, int c1, const double* x,
+                     double* sums);
+
+// For each column j from c0 to c1 - 1, adds rows[i][j] * r[i] to s[j] for
+// i from 0 to count - 1 in increasing order.
+void addRowsToDirection(const double* const* rows, int count, const double* r, int c0, int c1,
+                        double* s);
+
+}  // namespace descent
