@@ -15,13 +15,6 @@
 
 namespace {
 
-Matrix toMatrix(const Rows& rows) {
-  Matrix m(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
-  for (int i = 1; i <= m.getSizeRow(); ++i)
-    for (int j = 1; j <= m.getSizeCol(); ++j) m(i, j) = rows[i - 1][j - 1];
-  return m;
-}
-
 Matrix toColumn(const std::vector<double>& v) {
   Matrix m(static_cast<int>(v.size()), 1);
   for (int i = 1; i <= m.getSizeRow(); ++i) m(i, 1) = v[i - 1];
@@ -39,7 +32,7 @@ struct Solved {
 };
 
 Solved solve(const Rows& a, const std::vector<double>& b, double sigma, std::int32_t max_step) {
-  const Matrix ma = toMatrix(a);
+  const Matrix ma = fromRows(a);
   const Matrix mb = toColumn(b);
   CoutCapture out;
   const Matrix x = linearSolveFastDescent(ma, mb, sigma, max_step);
@@ -55,9 +48,9 @@ Solved solve(const Rows& a, const std::vector<double>& b, double sigma, std::int
 }
 
 TEST(Norma, SumsTheSquaresOfAllElements) {
-  EXPECT_EQ(norma(toMatrix({{3, 4}})), 5.0);
-  EXPECT_EQ(norma(toMatrix({{-3}})), 3.0);
-  EXPECT_EQ(norma(toMatrix({{1, 2}, {2, 4}})), 5.0);
+  EXPECT_EQ(norma(fromRows({{3, 4}})), 5.0);
+  EXPECT_EQ(norma(fromRows({{-3}})), 3.0);
+  EXPECT_EQ(norma(fromRows({{1, 2}, {2, 4}})), 5.0);
   EXPECT_EQ(norma(Matrix()), 0.0);
 }
 
@@ -161,8 +154,29 @@ TEST(Descent, EmptySystemPrintsTheCodesOfItsEmptyMatricesAndNoFault) {
                             stepLines(0, false) + errorLines({1}));
 }
 
+// Shapes that are not a square system with its column go through the
+// matrix operations and print their codes.
+TEST(Descent, MisShapedInputsPrintTheCodesOfTheirOperations) {
+  struct Case {
+    const char* name;
+    Matrix a, b;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"A not square", numbered(2, 3), numbered(2, 1), errorLines({9, 3}) + stepLines(1, true)},
+      {"b longer than A", numbered(2, 2), numbered(3, 1),
+       errorLines({9, 8, 3, 11}) + stepLines(0, false)},
+      {"b not a column", numbered(2, 2), numbered(2, 2), errorLines({3, 11}) + stepLines(0, false)},
+  };
+  for (const Case& c : cases) {
+    CoutCapture out;
+    linearSolveFastDescent(c.a, c.b, 1e-07, 1);
+    EXPECT_EQ(out.text(), c.printed) << c.name;
+  }
+}
+
 TEST(Descent, MemoryInUseStaysFlatOverTenThousandSteps) {
-  const Matrix a = toMatrix({{4, 1, 0}, {1, 3, 1}, {0, 1, 5}});
+  const Matrix a = fromRows({{4, 1, 0}, {1, 3, 1}, {0, 1, 5}});
   const Matrix b = toColumn({1, 2, 3});
   std::size_t after_first = 0;
   std::size_t after_last = 0;

@@ -22,6 +22,14 @@ inline Matrix fromRows(std::initializer_list<std::initializer_list<double>> rows
   return m;
 }
 
+// The same from rows held in vectors.
+inline Matrix fromRows(const Rows& rows) {
+  Matrix m(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+  for (int i = 1; i <= m.getSizeRow(); ++i)
+    for (int j = 1; j <= m.getSizeCol(); ++j) m(i, j) = rows[i - 1][j - 1];
+  return m;
+}
+
 inline Rows rowsOf(const Matrix& m) {
   Rows rows(static_cast<std::size_t>(m.getSizeRow()));
   for (int i = 1; i <= m.getSizeRow(); ++i)
