@@ -31,5 +31,8 @@ inline const BenchSystem& benchSystem(int n) {
   return s;
 }
 
-// The sizes of the step benchmarks.
-#define BENCH_STEP_SIZES ->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000)
+// The sizes of the step benchmarks, of the threaded ones, and their
+// thread counts.
+#define BENCH_STEP_SIZES {100, 300, 1000, 2000, 4000, 8000}
+#define BENCH_THREADED_SIZES {300, 1000, 2000, 4000, 8000}
+#define BENCH_STEP_THREADS {2, 4, 8}

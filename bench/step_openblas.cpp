@@ -4,7 +4,8 @@
 // argument picks the kernel: 0 reads the copies as row-major matrices (a
 // dot product per element), 1 as column-major ones (a column sweep per
 // product); which is faster depends on n. The run script sets
-// OPENBLAS_NUM_THREADS=1.
+// OPENBLAS_NUM_THREADS=1; stepOpenBlasThreads runs the same with as many
+// threads as OpenBLAS takes by default, one a processor.
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
@@ -40,8 +41,15 @@ void stepOpenBlas(benchmark::State& state) {
   }
 }
 
-BENCHMARK(stepOpenBlas)
-    ->ArgsProduct({{100, 1000, 2000, 4000}, {0, 1}})
+void stepOpenBlasThreads(benchmark::State& state) {
+  openblas_set_num_threads(openblas_get_num_procs());
+  stepOpenBlas(state);
+  openblas_set_num_threads(1);
+}
+
+BENCHMARK(stepOpenBlas)->ArgsProduct({BENCH_STEP_SIZES, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(stepOpenBlasThreads)
+    ->ArgsProduct({BENCH_THREADED_SIZES, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,35 +1,49 @@
-// One step of the descent solver through TMatrix, written exactly as
-// linearSolveFastDescent writes it: two products through operator*, the
-// difference, two dot products, the scaled direction added in place, and
-// norma of the residual. Each step builds and releases its four n x 1
-// temporaries and their working copies, as in the solver.
+// The solver's step as linearSolveFastDescent takes it for a square
+// system: the one-pass step over the rows of a TMatrix, on one thread and
+// on several (the second argument). Beside it, at a few sizes, the step
+// the solver took before, through TMatrix operations: two products with A
+// and its transpose, the difference, two dot products, the scaled
+// direction added in place, and norma of the residual, each building and
+// releasing its n x 1 temporaries.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "MATRIX6.h"
 #include "bench_system.h"
+#include "one_pass_step.h"
 #include "solver.h"
 
 namespace {
 
 using Matrix = TMatrix<double>;
 
-Matrix toMatrix(const std::vector<double>& values, int rows, int cols) {
-  Matrix m(rows, cols);
-  for (int i = 1; i <= rows; ++i)
-    for (int j = 1; j <= cols; ++j)
-      m(i, j) = values[static_cast<std::size_t>(i - 1) * cols + (j - 1)];
-  return m;
-}
+struct MatrixSystem {
+  explicit MatrixSystem(const BenchSystem& system) {
+    a.initStat(system.a.data(), system.n, system.n);
+    b.initStat(system.b.data(), system.n, 1);
+  }
+  Matrix a, b;
+};
 
 void stepSlae(benchmark::State& state) {
   const BenchSystem& system = benchSystem(static_cast<int>(state.range(0)));
-  const int n = system.n;
-  const Matrix a = toMatrix(system.a, n, n);
-  const Matrix b = toMatrix(system.b, n, 1);
+  const MatrixSystem m(system);
+  std::vector<const double*> rows;
+  for (int i = 1; i <= system.n; ++i) rows.push_back(&m.a(i, 1));
+  descent::OnePassStep step(rows, system.b, static_cast<int>(state.range(1)));
+  for (auto _ : state) benchmark::DoNotOptimize(step.advance());
+}
+
+void stepThroughMatrices(benchmark::State& state) {
+  const BenchSystem& system = benchSystem(static_cast<int>(state.range(0)));
+  const MatrixSystem m(system);
+  const Matrix& a = m.a;
+  const Matrix& b = m.b;
   Matrix x(b);
   const Matrix a_tr = a.getTranspose();
-  Matrix r(n, 1);
-  Matrix s(n, 1);
+  Matrix r(system.n, 1);
+  Matrix s(system.n, 1);
   for (auto _ : state) {
     r = b - a * x;
     s = a_tr * r;
@@ -40,6 +54,12 @@ void stepSlae(benchmark::State& state) {
   }
 }
 
-BENCHMARK(stepSlae) BENCH_STEP_SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(stepSlae)->ArgsProduct({BENCH_STEP_SIZES, {1}})->Unit(benchmark::kMicrosecond);
+// Threaded, where threads can gain; bench/run runs these unpinned.
+BENCHMARK(stepSlae)
+    ->ArgsProduct({BENCH_THREADED_SIZES, BENCH_STEP_THREADS})
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("stepSlaeThreads");
+BENCHMARK(stepThroughMatrices)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

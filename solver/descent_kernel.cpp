@@ -72,27 +72,28 @@ template <int G>
     for (int i = 0; i < 4 * G; ++i) sums[i] = rows[i][k] * x[k] + sums[i];
 }
 
-// Columns j .. j + 3 of the direction advanced by the R rows in order.
-template <int R>
-[[gnu::always_inline]] inline void addRowsToFour(const double* const* rows, const Lanes* rv, int j,
+// Columns j .. j + 3 of the direction advanced by rows[i] * r[i] for each
+// i in the pack, in order; written out so that the products stay in
+// registers.
+template <int... i>
+[[gnu::always_inline]] inline void addRowsToFour(std::integer_sequence<int, i...>,
+                                                 const double* const* rows, const Lanes* rv, int j,
                                                  double* s) {
-  Lanes sv;
+  Lanes sv, ai[sizeof...(i)];
   load(sv, s + j);
-  for (int i = 0; i < R; ++i) {
-    Lanes ai;
-    load(ai, rows[i] + j);
-    sv = ai * rv[i] + sv;
-  }
+  (load(ai[i], rows[i] + j), ...);
+  ((sv = ai[i] * rv[i] + sv), ...);
   std::memcpy(s + j, &sv, sizeof sv);
 }
 
 template <int R>
 [[gnu::always_inline]] inline void addRowsOf(const double* const* rows, const double* r, int c0,
                                              int c1, double* s) {
+  constexpr auto each = std::make_integer_sequence<int, R>{};
   Lanes rv[R];
   for (int i = 0; i < R; ++i) rv[i] = Lanes{r[i], r[i], r[i], r[i]};
   int j = c0;
-  for (; c1 - j >= 4; j += 4) addRowsToFour<R>(rows, rv, j, s);
+  for (; c1 - j >= 4; j += 4) addRowsToFour(each, rows, rv, j, s);
   for (; j < c1; ++j) {
     double sum = s[j];
     for (int i = 0; i < R; ++i) sum = rows[i][j] * r[i] + sum;
@@ -102,12 +103,13 @@ template <int R>
 
 }  // namespace
 
-// Eight rows side by side, then a quartet, then single rows. Loop bounds
-// are tested as differences so that no index can overflow.
+// Sixteen rows side by side, then eight, then a quartet, then single rows.
+// Loop bounds are tested as differences so that no index can overflow.
 DESCENT_KERNEL_CLONES
 void continueRowDots(const double* const* rows, int count, int c0, int c1, const double* x,
                      double* sums) {
   int i = 0;
+  for (; count - i >= 16; i += 16) continueDotsOf<4>(rows + i, c0, c1, x, sums + i);
   for (; count - i >= 8; i += 8) continueDotsOf<2>(rows + i, c0, c1, x, sums + i);
   if (count - i >= 4) {
     continueDotsOf<1>(rows + i, c0, c1, x, sums + i);

@@ -12,11 +12,21 @@ namespace descent {
 namespace {
 
 // Rows whose dot products are finished before their residuals are added
-// into the direction: eight rows of 4000 doubles still fit the 512 KiB
-// second-level cache between the two reads.
-constexpr int kRowsPerBlock = 8;
+// into the direction, while they are still in the second-level cache: as
+// many as fit 256 KiB, a multiple of eight, at least eight and at most
+// `most`. One thread takes at most sixteen, the rows the kernel takes
+// side by side (at n = 1000, 10 to 20 % faster than eight; at n = 4000,
+// eight are 10 % faster than sixteen). Threads take up to 64, so that the
+// hand-overs between them are fewer (at n = 1000 on eight threads, 40 %
+// faster than sixteen); the first slice keeps as many blocks of its part
+// in cache as there are threads, as much as one thread's block of whole
+// rows.
+int rowsPerBlock(int n, int most) {
+  const int fitting = static_cast<int>((256 * 1024) / (8 * static_cast<long long>(n))) / 8 * 8;
+  return std::clamp(fitting, 8, most);
+}
 
-int blocksOf(int n) { return (n + kRowsPerBlock - 1) / kRowsPerBlock; }
+int blocksOf(int n, int rows_per_block) { return (n + rows_per_block - 1) / rows_per_block; }
 
 // Times a waiting thread looks again before it sleeps: long enough to
 // catch a neighbour that is a block behind, short enough that a thread
@@ -62,6 +72,7 @@ class OnePassStep::Pool {
         partial_(step.rows_.size()), progress_(new Counter[threads]) {
     for (int t = 0; t <= threads_; ++t)
       bounds_.push_back(static_cast<int>(static_cast<long long>(n_) * t / threads_));
+    block_rows_ = rowsPerBlock(n_, 64);
     try {
       for (int t = 1; t < threads_; ++t) workers_.emplace_back(&Pool::work, this, t);
     } catch (...) {
@@ -92,6 +103,7 @@ class OnePassStep::Pool {
   OnePassStep& step_;
   const int n_;
   const int threads_;
+  int block_rows_ = 8;
   std::vector<int> bounds_;      // slice t is columns bounds_[t] .. bounds_[t + 1] - 1
   std::vector<double> partial_;  // the rows' dot products, as far as they have come
   std::unique_ptr<Counter[]> progress_;
@@ -130,21 +142,21 @@ class OnePassStep::Pool {
     const int c1 = bounds_[t + 1];
     const int last = threads_ - 1;
     const int lag = last - t + 1;
-    const int blocks = blocksOf(n_);
+    const int blocks = blocksOf(n_, block_rows_);
     const double* const* rows = step_.rows_.data();
     std::fill(step_.s_.begin() + c0, step_.s_.begin() + c1, 0.0);
     double rr = 0.0;
     int added = 0;
     const auto addBlock = [&] {
       await(progress_[last].blocks, [added](int done) { return done > added; });
-      const int i0 = added * kRowsPerBlock;
-      const int count = std::min(kRowsPerBlock, n_ - i0);
+      const int i0 = added * block_rows_;
+      const int count = std::min(block_rows_, n_ - i0);
       addRowsToDirection(rows + i0, count, step_.r_.data() + i0, c0, c1, step_.s_.data());
       ++added;
     };
     for (int block = 0; block < blocks; ++block) {
-      const int i0 = block * kRowsPerBlock;
-      const int count = std::min(kRowsPerBlock, n_ - i0);
+      const int i0 = block * block_rows_;
+      const int count = std::min(block_rows_, n_ - i0);
       double* const sums = partial_.data() + i0;
       if (t == 0)
         std::fill(sums, sums + count, 0.0);
@@ -183,11 +195,13 @@ int OnePassStep::threads() const { return pool_ ? pool_->threads() : 1; }
 
 double OnePassStep::sweepOneThread() {
   const int n = static_cast<int>(rows_.size());
+  constexpr int kMostRows = 16;
+  const int block_rows = rowsPerBlock(n, kMostRows);
   std::fill(s_.begin(), s_.end(), 0.0);
   double rr = 0.0;
-  for (int i0 = 0; i0 < n; i0 += kRowsPerBlock) {
-    const int count = std::min(kRowsPerBlock, n - i0);
-    double sums[kRowsPerBlock] = {};
+  for (int i0 = 0; i0 < n; i0 += block_rows) {
+    const int count = std::min(block_rows, n - i0);
+    double sums[kMostRows] = {};
     continueRowDots(rows_.data() + i0, count, 0, n, x_.data(), sums);
     for (int i = 0; i < count; ++i) {
       const double ri = b_[i0 + i] - sums[i];

@@ -7,8 +7,10 @@
 namespace descent {
 namespace {
 
-// Below this order a step is too short for the threads' hand-overs to pay.
-constexpr int kSmallestThreadedOrder = 1000;
+// Below this order a step is too short for the threads' hand-overs to
+// pay: at n = 300 one thread and eight both took 23 us a step, at n = 400
+// eight took 32 us against 41 us.
+constexpr int kSmallestThreadedOrder = 400;
 
 int threadsFromEnvironment() {
   const char* text = std::getenv("SLAE_THREADS");
