@@ -34,5 +34,5 @@ inline const BenchSystem& benchSystem(int n) {
 // The sizes of the step benchmarks, of the threaded ones, and their
 // thread counts.
 #define BENCH_STEP_SIZES {100, 300, 1000, 2000, 4000, 8000}
-#define BENCH_THREADED_SIZES {300, 1000, 2000, 4000, 8000}
-#define BENCH_STEP_THREADS {2, 4, 8}
+#define BENCH_THREADED_SIZES {1000, 2000, 4000, 8000}
+#define BENCH_STEP_THREADS {4, 8}

@@ -1,7 +1,9 @@
 # Turns the CSV output of the benchmark programs (and the lines of
-# memory_growth) into the one table that bench/run prints. Each ratio is
-# the ratio of the medians over the repetitions; its spread is the lowest
-# and highest ratio of the k-th repetitions of the two sides.
+# memory_growth and of the peak-memory runs) into the one table that
+# bench/run prints. Each ratio is the ratio of the medians over the
+# repetitions; its spread is the lowest and highest ratio of the k-th
+# repetitions of the two sides. The benchmarks of the threaded run, from a
+# file whose name starts with "threads", are named "threads:" + their name.
 #
 # Plain POSIX awk (mawk does).
 
@@ -14,10 +16,31 @@ BEGIN { FS = "," }
   if (name ~ /_(mean|median|stddev|cv)$/) next
   if ($9 != "" && $9 != "false") next
   scale = $5 == "ns" ? 1 : $5 == "us" ? 1e3 : $5 == "ms" ? 1e6 : 1e9
+  # Threaded benchmarks count the time on the wall, the others the CPU
+  # time of their one thread.
+  seconds = $4
+  if (name ~ /\/real_time$/) { seconds = $3; sub(/\/real_time$/, "", name) }
+  file = FILENAME
+  sub(/.*\//, "", file)
+  if (file ~ /^threads/) name = "threads:" name
   k = ++count[name]
-  cpu[name, k] = $4 * scale
+  cpu[name, k] = seconds * scale
   bytes[name, k] = $6
   items[name, k] = $7
+  next
+}
+
+# rss n=<n> peak_kib=<d> system_kib=<d> base_kib=<d>
+/^rss / {
+  listed = split($0, fields, " ")
+  for (f = 2; f <= listed; ++f) {
+    split(fields[f], pair, "=")
+    field[pair[1]] = pair[2]
+  }
+  rss_n[++rss_count] = field["n"]
+  rss_peak[rss_count] = field["peak_kib"]
+  rss_system[rss_count] = field["system_kib"]
+  rss_base[rss_count] = field["base_kib"]
   next
 }
 
@@ -51,17 +74,31 @@ function median(name, measure,    i, j, v, sorted, n) {
 }
 
 # Lowest and highest ratio of the k-th repetitions, into spread_low and
-# spread_high; a "bound" side is 16 n^2 bytes at the k-th bandwidth.
-function spread(top, bottom, measure, n,    k, reps, r, a, b) {
+# spread_high.
+function spread(top, bottom, measure,    k, reps, r) {
   reps = count[top] < count[bottom] ? count[top] : count[bottom]
   spread_low = 1e300; spread_high = -1e300
   for (k = 1; k <= reps; ++k) {
-    a = value(top, measure, k)
-    b = n > 0 ? 16 * n * n / bytes[bottom, k] * 1e9 : value(bottom, measure, k)
-    r = a / b
+    r = value(top, measure, k) / value(bottom, measure, k)
     if (r < spread_low) spread_low = r
     if (r > spread_high) spread_high = r
   }
+}
+
+# The fastest of the benchmarks named in the list; "" when none ran.
+function fastest(list,    names, p, listed, best, t, best_time) {
+  listed = split(list, names, " ")
+  best = ""
+  for (p = 1; p <= listed; ++p) {
+    t = median(names[p], "time")
+    if (t > 0 && (best == "" || t < best_time)) { best = names[p]; best_time = t }
+  }
+  return best
+}
+
+function peer_label(name) {
+  if (name ~ /Eigen/) return name ~ /\/1$/ ? "Eigen row-major" : "Eigen column-major"
+  return name ~ /\/0$/ ? "OpenBLAS row-major" : "OpenBLAS column-major"
 }
 
 function shown(ns) {
@@ -83,6 +120,14 @@ function info_row(work, ours, anchor, ratio, low, high) {
 
 function held(ratio, limit, at_least) { return at_least ? ratio >= limit : ratio <= limit }
 
+# A row with a goal where has_goal holds, one that informs otherwise.
+function ratio_row(has_goal, work, ours, anchor, ratio, goal) {
+  if (has_goal)
+    row(work, ours, anchor, ratio, spread_low, spread_high, "<= " goal, held(ratio, goal, 0))
+  else
+    info_row(work, ours, anchor, ratio, spread_low, spread_high)
+}
+
 END {
   printf "| %-44s | %-14s | %-33s | %6s | %-13s | %-7s | %-3s |\n", \
     "work", "slae", "yardstick", "ratio", "spread", "goal", "met"
@@ -90,56 +135,77 @@ END {
     "----------------", "-----------------------------------", "--------", "---------------", \
     "---------", "-----"
 
-  split("100 1000 2000 4000", sizes, " ")
-  for (s = 1; s <= 4; ++s) {
+  split("100 300 1000 2000 4000 8000", sizes, " ")
+  split("1.2 0.8 0.6 0.6 0.65 0.65", step_goals, " ")
+  for (s = 1; s <= 6; ++s) {
     n = sizes[s]
-    ours = "stepSlae/" n
-    best = ""; best_time = 0
-    split("stepEigen/" n " stepOpenBlas/" n "/0 stepOpenBlas/" n "/1", peers, " ")
-    for (p = 1; p <= 3; ++p) {
-      t = median(peers[p], "time")
-      if (t > 0 && (best == "" || t < best_time)) { best = peers[p]; best_time = t }
-    }
+    ours = "stepSlae/" n "/1"
+    best = fastest("stepEigen/" n "/0 stepEigen/" n "/1 stepOpenBlas/" n "/0 stepOpenBlas/" n "/1")
     if (best == "" || count[ours] == 0) continue
-    label = best ~ /Eigen/ ? "Eigen" : best ~ /\/0$/ ? "OpenBLAS row-major" : "OpenBLAS column-major"
-    ratio = median(ours, "time") / best_time
-    spread(ours, best, "time", 0)
-    limit = n == 100 ? 3 : 0.9
-    row("solver step, n = " n, shown(median(ours, "time")), shown(best_time) " " label, \
-        ratio, spread_low, spread_high, "<= " limit, held(ratio, limit, 0))
+    spread(ours, best, "time")
+    ratio_row(1, "solver step, n = " n, shown(median(ours, "time")), \
+              shown(median(best, "time")) " " peer_label(best), \
+              median(ours, "time") / median(best, "time"), step_goals[s])
 
-    # What merely reading A and its transpose once costs at this n, in the
-    # same cache situation as a step; the faster peer's ratio to it shows
-    # how far below that peer any step that reads both could go.
-    reading = "stepBytesRead/" n
+    before = "stepThroughMatrices/" n
+    if (count[before] > 0) {
+      spread(before, best, "time")
+      ratio_row(0, "  the step through TMatrix operations", shown(median(before, "time")), \
+                "the same peer", median(before, "time") / median(best, "time"))
+    }
+
+    # What merely reading A once costs at this n, in the same cache
+    # situation as a step; the peer's ratio to it in brackets.
+    reading = "readA/" n
     if (count[reading] == 0) continue
     read_time = median(reading, "time")
-    spread(ours, reading, "time", 0)
-    info_row("  step against reading A and A^T once", shown(median(ours, "time")), \
-             sprintf("%s (peer %.3f)", shown(read_time), best_time / read_time), \
-             median(ours, "time") / read_time, spread_low, spread_high)
+    spread(ours, reading, "time")
+    ratio_row(n >= 4000, "  step against reading A once", shown(median(ours, "time")), \
+              sprintf("%s (peer %.2f)", shown(read_time), median(best, "time") / read_time), \
+              median(ours, "time") / read_time, 1.25)
   }
 
-  # The faster of the two ways of reading is the machine's read rate.
-  reader = "streamingRead"
-  if (median("streamingReadRows", "rate") > median(reader, "rate")) reader = "streamingReadRows"
-  bandwidth = median(reader, "rate")
-  if (bandwidth > 0 && count["stepSlae/4000"] > 0) {
-    bound = 16 * 4000 * 4000 / bandwidth * 1e9
-    ratio = median("stepSlae/4000", "time") / bound
-    spread("stepSlae/4000", reader, "time", 4000)
-    row("solver step, n = 4000, against 16 n^2 bytes", shown(median("stepSlae/4000", "time")), \
-        sprintf("%s at %.1f GB/s", shown(bound), bandwidth / 1e9), ratio, spread_low, spread_high, \
-        "<= 1.15", held(ratio, 1.15, 0))
-  }
-
+  # The threaded run: each thread count against one thread and against
+  # OpenBLAS at its default thread count, all from that run.
+  split("1000 2000 4000 8000", threaded_sizes, " ")
   for (s = 1; s <= 4; ++s) {
-    n = sizes[s]
+    n = threaded_sizes[s]
+    one = "threads:stepSlae/" n "/1"
+    blas = fastest("threads:stepOpenBlasThreads/" n "/0 threads:stepOpenBlasThreads/" n "/1")
+    for (t = 4; t <= 8; t += 4) {
+      ours = "threads:stepSlaeThreads/" n "/" t
+      if (count[ours] == 0 || count[one] == 0) continue
+      spread(ours, one, "time")
+      ratio_row(t == 8 && n >= 4000, t " threads, n = " n, shown(median(ours, "time")), \
+                shown(median(one, "time")) " one thread", \
+                median(ours, "time") / median(one, "time"), 0.5)
+      if (blas == "") continue
+      spread(ours, blas, "time")
+      ratio_row(t == 8 && n >= 4000, "  against OpenBLAS at its default threads", \
+                shown(median(ours, "time")), shown(median(blas, "time")) " " peer_label(blas), \
+                median(ours, "time") / median(blas, "time"), 0.8)
+    }
+  }
+
+  # The whole program's peak, beside it the share of the program's own
+  # resident set before it loads anything.
+  for (m = 1; m <= rss_count; ++m) {
+    ratio = rss_peak[m] / rss_system[m]
+    printf "| %-44s | %-14s | %-33s | %6.3f | %-13s | %-7s | %-3s |\n", \
+      "peak memory of a solve, n = " rss_n[m], sprintf("%.1f MiB", rss_peak[m] / 1024), \
+      sprintf("[A|b] %.1f MiB, idle %.1f MiB", rss_system[m] / 1024, rss_base[m] / 1024), ratio, \
+      sprintf("%.3f w/o idle", (rss_peak[m] - rss_base[m]) / rss_system[m]), "<= 2.1", \
+      ratio <= 2.1 ? "yes" : "NO"
+  }
+
+  split("100 1000 2000 4000", product_sizes, " ")
+  for (s = 1; s <= 4; ++s) {
+    n = product_sizes[s]
     ours = "tmatrixOperator/" n
     kernel = "kernelOnly/" n
     if (count[ours] == 0 || count[kernel] == 0) continue
     ratio = median(ours, "time") / median(kernel, "time")
-    spread(ours, kernel, "time", 0)
+    spread(ours, kernel, "time")
     info_row("product A x alone, n = " n, shown(median(ours, "time")), \
              shown(median(kernel, "time")) " kernel alone", ratio, spread_low, spread_high)
   }
@@ -147,7 +213,7 @@ END {
   if (count["readArrayFromFile"] > 0 && count["fromCharsInMemory"] > 0) {
     ours = median("readArrayFromFile", "rate")
     anchor = median("fromCharsInMemory", "rate")
-    spread("readArrayFromFile", "fromCharsInMemory", "rate", 0)
+    spread("readArrayFromFile", "fromCharsInMemory", "rate")
     row("reading 2000 x 2001 (readArray, ifstream)", sprintf("%.0f MB/s", ours / 1e6), \
         sprintf("%.0f MB/s from_chars in memory", anchor / 1e6), ours / anchor, \
         spread_low, spread_high, ">= 0.8", held(ours / anchor, 0.8, 1))
@@ -160,7 +226,7 @@ END {
   for (p = 1; p <= 3; ++p) {
     if (anchor <= 0 || count[printers[p]] == 0) continue
     ours = median(printers[p], "each")
-    spread(printers[p], "snprintfEach", "each", 0)
+    spread(printers[p], "snprintfEach", "each")
     row(printer_names[p], shown(ours) "/number", shown(anchor) "/number snprintf", ours / anchor, \
         spread_low, spread_high, "<= 0.25", held(ours / anchor, 0.25, 0))
   }
@@ -171,5 +237,6 @@ END {
       memory_rss[m] " KiB resident", "-", "-", "flat", \
       memory_heap[m] == 0 ? "yes" : "NO"
   }
-  printf "\n%d repetitions each; times are CPU time per iteration, medians.\n", repetitions
+  printf "\n%d repetitions each; times are medians per iteration: CPU time on one thread, wall\n", repetitions
+  printf "time on several. Memory is the peak resident set of the whole program.\n"
 }

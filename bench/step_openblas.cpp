@@ -50,6 +50,7 @@ void stepOpenBlasThreads(benchmark::State& state) {
 BENCHMARK(stepOpenBlas)->ArgsProduct({BENCH_STEP_SIZES, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(stepOpenBlasThreads)
     ->ArgsProduct({BENCH_THREADED_SIZES, {0, 1}})
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

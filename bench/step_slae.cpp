@@ -58,6 +58,7 @@ BENCHMARK(stepSlae)->ArgsProduct({BENCH_STEP_SIZES, {1}})->Unit(benchmark::kMicr
 // Threaded, where threads can gain; bench/run runs these unpinned.
 BENCHMARK(stepSlae)
     ->ArgsProduct({BENCH_THREADED_SIZES, BENCH_STEP_THREADS})
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->Name("stepSlaeThreads");
 BENCHMARK(stepThroughMatrices)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
