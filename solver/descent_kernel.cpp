@@ -4,8 +4,16 @@
 #include <utility>
 
 // Built once per instruction set; the loader picks the best one the
-// processor has, and the default build stays portable.
-#if defined(__x86_64__)
+// processor has, and the default build stays portable. ThreadSanitizer
+// cannot run the picking, which happens before it is set up.
+#if defined(__SANITIZE_THREAD__)
+#define DESCENT_KERNEL_SINGLE_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DESCENT_KERNEL_SINGLE_BUILD 1
+#endif
+#endif
+#if defined(__x86_64__) && !defined(DESCENT_KERNEL_SINGLE_BUILD)
 #define DESCENT_KERNEL_CLONES __attribute__((target_clones("default", "avx2", "avx512f")))
 #else
 #define DESCENT_KERNEL_CLONES

@@ -65,12 +65,14 @@ std::vector<double> directionSummedDownwards(const Rows& a, const std::vector<do
 
 constexpr int kSteps = 4;
 
-// Orders on and off the kernel's widths of 4 and 8 rows and columns and
-// its blocks of 8 rows; thread counts that slice them evenly and not.
+// Orders on and off the kernel's widths of 4, 8 and 16 rows and 4
+// columns, and one of many blocks, so that every slice adds blocks while
+// later ones are still in its pipeline; thread counts that slice them
+// evenly and not.
 TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreads) {
   std::mt19937_64 gen(20261222);
   int reordered_differences = 0;
-  for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 33, 100, 257}) {
+  for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 33, 100, 257, 1000}) {
     SCOPED_TRACE("n = " + std::to_string(n));
     const System system = randomSystem(n, gen);
     const std::vector<double> want = referenceDescent(system.a, system.b, 0.0, kSteps).x;
