@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 namespace {
 
@@ -37,4 +37,4 @@ void storageFailure(const char* condition, int line) {
   std::exit(EXIT_FAILURE);
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

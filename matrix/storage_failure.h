@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 // Whether rows x cols elements of elem_size bytes, with their row table, can
 // be held at all: the byte count must be expressible and no larger than the
@@ -16,4 +16,4 @@ bool storageCanBeHad(int rows, int cols, std::size_t elem_size);
 // with atexit still run, so the terminal is given back.
 [[noreturn]] void storageFailure(const char* condition, int line);
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail
