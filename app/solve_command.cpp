@@ -63,5 +63,7 @@ void solveCommand(const Session& session) {
   } else {
     std::cout << texts::kCannotCreate << '"' << texts::kResultFileName << '"' << std::endl;
   }
+  // Keys pressed while the solve ran are not the answer to the report.
+  console::dropTypedKeys();
   console::readKey();
 }
