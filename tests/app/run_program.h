@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "scratch_dir.h"
+
 struct ProgramRun {
   std::string out;   // standard output, byte for byte
   std::string err;   // standard error
@@ -15,20 +17,3 @@ struct ProgramRun {
 // the input after the last byte, and waits for the program to end.
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& directory,
                       const std::string& input, int timeout_ms = 30000);
-
-// A fresh, empty directory below the system's temporary directory, removed
-// with its contents when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& content) const;
-  std::string read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
