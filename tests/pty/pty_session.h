@@ -59,8 +59,8 @@ class PtySession {
   // Everything the program wrote so far.
   const std::string& output() const { return output_; }
 
-  // Waits until the terminal no longer edits lines, that is, the program sits
-  // in a key read.
+  // Waits until the terminal no longer edits lines, that is, the program has
+  // taken the keyboard and reads the keys itself.
   bool waitForKeyMode(std::chrono::milliseconds timeout = kPatience);
 
   // Waits for the program to end and collects the rest of its output; gives
