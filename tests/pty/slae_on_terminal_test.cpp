@@ -196,14 +196,15 @@ TEST(SlaeOnTerminal, BurstOfKeysGoesWhereItWasTyped) {
   ASSERT_TRUE(slae.waitFor("(0.250000): ")) << slae.output();
 }
 
-// Ignored keys at the menu do not keep the command key after them from
-// working, and text that is not a number takes the rest of its line with
-// it: the next prompt waits for typing.
+// Ignored keys at the menu, a long paste of them too, show nothing and do
+// not keep the command key after them from working; text that is not a
+// number takes the rest of its line with it: the next prompt waits for
+// typing.
 TEST(SlaeOnTerminal, IgnoredKeysAndBadTextLeaveTheNextPromptAlone) {
   ScratchDir dir;
   PtySession slae(SLAE_PATH, dir.path());
   ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("59a2");
+  slae.send("59a" + std::string(10000, 'q') + "\r2");
   ASSERT_TRUE(slae.waitFor("Введите погрешность вычислений (1.000000e-07): ")) << slae.output();
   EXPECT_EQ(slae.skipped(), std::string("\r\n\r\n\r\n") + kClearScreen);
   slae.send("abc 0.5\r");
