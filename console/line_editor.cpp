@@ -16,6 +16,7 @@ constexpr std::string_view kDeleteKey = "\x1b[3~";
 // Back one column, blank it, back again: erases one character of the echo.
 constexpr std::string_view kRubOut = "\b \b";
 
+// A character of more than one byte with all of its bytes.
 bool isCompleteUtf8(const std::string& bytes) {
   const int lead = static_cast<unsigned char>(bytes[0]);
   const int continuation = utf8ContinuationCount(lead);
@@ -36,13 +37,15 @@ EditedLine LineEditor::readLine() {
     }
     if (key == kCtrlD) {
       if (text_.empty()) return {{}, LineEnd::kEndKey};
-    } else if (key == kDel || key == kCtrlH || (key == kOtherKey && keys_.keyBytes() == kDeleteKey)) {
+    } else if (key == kDel || key == kCtrlH ||
+               (key == kOtherKey && keys_.keyBytes() == kDeleteKey)) {
       eraseLast();
     } else if (key == kCtrlU) {
       eraseAll();
     } else if (key == kTab) {
       add(" ");
-    } else if ((key >= 0x20 && key < kDel) || (key >= 0x80 && key <= 0xFF && isCompleteUtf8(keys_.keyBytes()))) {
+    } else if ((key >= 0x20 && key < kDel) ||
+               (key >= 0x80 && key <= 0xFF && isCompleteUtf8(keys_.keyBytes()))) {
       add(keys_.keyBytes());
     }
   }

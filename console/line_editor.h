@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "key_decoder.h"
@@ -27,8 +28,9 @@ struct EditedLine {
 // Printable text (UTF-8 characters whole, a Tab as a blank) is added and
 // echoed; Backspace (DEL or Ctrl+H) and the Delete key erase the last
 // character, Ctrl+U the whole line; Enter (CR or LF) ends the line and
-// echoes the line end. Esc, other escape sequences and other control keys
-// are ignored and show nothing. Keys after the line's end stay in the
+// echoes the line end; Ctrl+D ends the read on an empty line and is ignored
+// inside one. Esc, other escape sequences, broken UTF-8 and other control
+// keys are ignored and show nothing. Keys after the line's end stay in the
 // decoder's byte source for whoever reads next.
 class LineEditor {
  public:

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +139,32 @@ TEST_F(KeyEcho, KeyModeTurnsOffOnlyLineEditingAndEcho) {
   expectCleanExit();
 }
 
+// In a build with AddressSanitizer its runtime takes SIGSEGV, SIGBUS and
+// SIGFPE for its own report and exit; while this object lives, programs
+// started get them at their default dispositions, as without it.
+class FaultSignalsToTheProgram {
+ public:
+  FaultSignalsToTheProgram() {
+    const char* const options = std::getenv(kVariable);
+    saved_ = options != nullptr ? std::optional<std::string>(options) : std::nullopt;
+    const std::string added = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    setenv(kVariable, (saved_ ? *saved_ + ":" + added : added).c_str(), 1);
+  }
+  ~FaultSignalsToTheProgram() {
+    if (saved_) {
+      setenv(kVariable, saved_->c_str(), 1);
+    } else {
+      unsetenv(kVariable);
+    }
+  }
+  FaultSignalsToTheProgram(const FaultSignalsToTheProgram&) = delete;
+  FaultSignalsToTheProgram& operator=(const FaultSignalsToTheProgram&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "ASAN_OPTIONS";
+  std::optional<std::string> saved_;
+};
+
 // A program ended by a signal while it waits for a key leaves the terminal
 // as it found it, and still dies of that signal: every signal whose default
 // action ends a program, the fault signals among them.
@@ -159,6 +187,7 @@ TEST(KeyEchoStopped, BySignalRestoresTheTerminal) {
       {"SIGABRT", SIGABRT},             {"SIGTRAP", SIGTRAP},
       {"SIGSYS", SIGSYS},               {"a real-time signal", SIGRTMIN + 1},
   };
+  const FaultSignalsToTheProgram fault_signals;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtySession program(KEY_ECHO_PATH, std::filesystem::temp_directory_path());
