@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,15 +23,36 @@ struct SampleRow {
   bool not_attained;
 };
 
-// The rows of the table: | `file` | order | what it shows | steps |.
+// The cells of a table row "| a | b | ... |", without their blanks.
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line.substr(1));
+  for (std::string cell; std::getline(in, cell, '|');) {
+    const auto first = cell.find_first_not_of(' ');
+    const auto last = cell.find_last_not_of(' ');
+    out.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+  }
+  return out;
+}
+
+// The rows of the table: | `file` | order | what it shows | steps |, the
+// steps being a count, followed by ", not attained" when the notice shows.
 std::vector<SampleRow> tableRows() {
   std::ifstream readme(kSamples / "README.md");
-  const std::regex row(R"(^\| `([^`]+)` \| (\d+) \| .* \| (\d+)(, not attained)? \|$)");
+  const std::string kNotAttained = ", not attained";
   std::vector<SampleRow> rows;
-  std::smatch m;
-  for (std::string line; std::getline(readme, line);)
-    if (std::regex_match(line, m, row))
-      rows.push_back({m[1], std::stoi(m[2]), m[3], m[4].matched});
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("| `", 0) != 0) continue;
+    const std::vector<std::string> c = cells(line);
+    SampleRow row{c[0].substr(1, c[0].size() - 2), std::stoi(c[1]), c.back(), false};
+    if (row.steps.size() > kNotAttained.size() &&
+        row.steps.compare(row.steps.size() - kNotAttained.size(), kNotAttained.size(),
+                          kNotAttained) == 0) {
+      row.steps.resize(row.steps.size() - kNotAttained.size());
+      row.not_attained = true;
+    }
+    rows.push_back(row);
+  }
   return rows;
 }
 
