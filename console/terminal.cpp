@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "signal_action.h"
@@ -26,6 +28,12 @@ volatile std::sig_atomic_t g_modes_changed = 0;
 // Set while the program owns the terminal, so that a program continued
 // after a stop gets reader mode back.
 volatile std::sig_atomic_t g_reader_active = 0;
+// The file status flags of standard input and output as found (-1: not a
+// terminal). A terminal that an earlier program left non-blocking is made
+// blocking for the run, so that no output is lost to EAGAIN, and given back
+// non-blocking.
+constexpr int kStandardFds[] = {STDIN_FILENO, STDOUT_FILENO};
+int g_original_flags[2] = {-1, -1};
 
 // Every signal whose default action ends the program: the terminal is given
 // back before it takes effect.
@@ -50,12 +58,27 @@ constexpr int kEndingSignals[] = {
 void restoreOriginalModes() {
   if (g_modes_changed == 0) return;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_original_modes);
+  for (int fd : kStandardFds) {
+    const int flags = g_original_flags[fd];
+    if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(fd, F_SETFL, flags);
+  }
   g_modes_changed = 0;
 }
 
 void switchToReaderMode() {
   g_modes_changed = 1;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_reader_modes);
+  for (int fd : kStandardFds) {
+    const int flags = g_original_flags[fd];
+    if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+}
+
+// Outside the signal handlers: the output still buffered goes out before the
+// terminal may be non-blocking again.
+void flushAndRestore() {
+  std::fflush(stdout);
+  restoreOriginalModes();
 }
 
 // Puts the modes back, then lets the signal do what it would have done. The
@@ -115,10 +138,12 @@ bool saveOriginalModesOnce() {
   g_reader_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   g_reader_modes.c_cc[VMIN] = 1;
   g_reader_modes.c_cc[VTIME] = 0;
+  for (int fd : kStandardFds)
+    if (isatty(fd) != 0) g_original_flags[fd] = fcntl(fd, F_GETFL);
   g_have_original = 1;
   // Also covers std::exit from deep inside the program (the matrix library
   // stops that way when storage runs out).
-  std::atexit(restoreOriginalModes);
+  std::atexit(flushAndRestore);
   installSignalHandlers();
   return true;
 }
@@ -136,7 +161,7 @@ bool enterReaderMode() {
 
 void restoreTerminalModes() {
   g_reader_active = 0;
-  restoreOriginalModes();
+  flushAndRestore();
 }
 
 }  // namespace console::detail

@@ -252,16 +252,22 @@ TEST(SlaeOnTerminal, CtrlDEndsOnlyThatPrompt) {
 }
 
 // A terminal whose file description an earlier program left non-blocking
-// is waited for, not taken for the end of the input.
+// is waited for, not taken for the end of the input, and a screenful of
+// output far larger than the terminal buffers arrives whole.
 TEST(SlaeOnTerminal, NonBlockingTerminalIsWaitedFor) {
   ScratchDir dir;
+  dir.write("big.txt", diagonallyDominantSystem(300));
   PtySession slae(SLAE_PATH, dir.path(), {.arguments = {}, .columns = 80, .nonblocking = true});
   ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
   EXPECT_FALSE(slae.waitForExit(300ms).has_value()) << "the program ended by itself";
   ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0.5"));
   slae.send("2");
   ASSERT_TRUE(slae.waitFor("(0.500000): ")) << slae.output();
-  slae.send("1\r\x1b");
+  slae.send("1\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
+  ASSERT_TRUE(slae.waitFor("    600.000000    300.000000\r\n")) << "the matrix was cut short";
+  slae.send("x\x1b");
   expectExitedWith(slae, 0);
 }
 
