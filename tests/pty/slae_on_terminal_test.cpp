@@ -309,15 +309,16 @@ void startLongSolve(PtySession& slae, const ScratchDir& dir, double seconds) {
   ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
   ASSERT_TRUE(slae.waitFor("      1.000000    200.000000    100.000000\r\n")) << slae.output();
   slae.send("x");
-  constexpr int kTrialSteps = 2000;
-  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '3', std::to_string(kTrialSteps)));
+  const std::string trial_steps = "10000";
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '3', trial_steps));
   ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0"));
   slae.send("4");
-  ASSERT_TRUE(slae.waitFor("Максимальное кол-во шагов: 2000\r\n")) << slae.output();
+  ASSERT_TRUE(slae.waitFor("Максимальное кол-во шагов: " + trial_steps + "\r\n")) << slae.output();
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(slae.waitFor("Число шагов: 2000")) << slae.output();
+  ASSERT_TRUE(slae.waitFor("Число шагов: " + trial_steps)) << slae.output();
   const std::chrono::duration<double> trial = std::chrono::steady_clock::now() - start;
-  const auto steps = static_cast<long>(kTrialSteps * seconds / std::max(trial.count(), 1e-3));
+  const auto steps =
+      static_cast<long>(std::stod(trial_steps) * seconds / std::max(trial.count(), 1e-3));
   // Keys typed before the solution shows are dropped.
   ASSERT_TRUE(slae.waitFor("Решение: \r\n")) << slae.output();
   slae.send("x");
@@ -332,7 +333,7 @@ void startLongSolve(PtySession& slae, const ScratchDir& dir, double seconds) {
 TEST(SlaeOnTerminal, KeysTypedDuringASolveAreDropped) {
   ScratchDir dir;
   PtySession slae(SLAE_PATH, dir.path());
-  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae, dir, 1.5));
+  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae, dir, 2.0));
   ASSERT_TRUE(slae.waitFor("Шаг ")) << "no progress line";
   slae.send("typed\r4\r");
   ASSERT_TRUE(slae.waitFor("Решение: \r\n")) << slae.output();
