@@ -31,7 +31,7 @@
 #define TMATRIX_KEEP_ROW_BLOCKS 1
 #endif
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 namespace row_blocks {
 
@@ -153,4 +153,4 @@ void giveBackRows(TYPE* const* rows, std::size_t n, std::size_t count) {
   for (std::size_t i = kept; i < n; ++i) std::free(rows[i]);
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

@@ -7,7 +7,7 @@
 
 #include "memory_room.h"
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 namespace {
 
@@ -62,4 +62,4 @@ void storageFailure(const char* condition, int line) {
   std::exit(EXIT_FAILURE);
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

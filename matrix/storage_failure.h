@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 // Counts rows x cols elements of elem_size bytes, with their row table, as
 // held by a matrix when they can be had: the byte count must be expressible
@@ -22,4 +22,4 @@ void releaseStorage(int rows, int cols, std::size_t elem_size);
 // with atexit still run, so the terminal is given back.
 [[noreturn]] void storageFailure(const char* condition, int line);
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

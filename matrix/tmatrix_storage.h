@@ -8,7 +8,7 @@
 #include "row_block_cache.h"
 #include "storage_failure.h"
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 // What element access refers to on an empty matrix after reporting its
 // code: no element exists there, and the reference must not lead outside
@@ -44,7 +44,7 @@ TYPE** allocateRows(int row, int col, bool zeroed) {
   return array;
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail
 
 template <class TYPE>
 TMatrix<TYPE>::TMatrix() : array(nullptr), sizeRow(0), sizeCol(0) {}
@@ -53,12 +53,12 @@ TMatrix<TYPE>::TMatrix() : array(nullptr), sizeRow(0), sizeCol(0) {}
 template <class TYPE>
 TMatrix<TYPE>::TMatrix(const TMatrix& m) : TMatrix() {
   if (m.sizeRow < 1 || m.sizeCol < 1) {
-    error(1);
+    error(Error::kCopyOfEmpty);
     return;
   }
   sizeRow = m.sizeRow;
   sizeCol = m.sizeCol;
-  array = tmatrix_detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
+  array = tmatrix::detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
   for (int i = 0; i < sizeRow; ++i)
     for (int j = 0; j < sizeCol; ++j) array[i][j] = m.array[i][j];
 }
@@ -66,7 +66,7 @@ TMatrix<TYPE>::TMatrix(const TMatrix& m) : TMatrix() {
 template <class TYPE>
 TMatrix<TYPE>::TMatrix(int row, int col) : TMatrix() {
   if (row < 1 || col < 1) {
-    error(2);
+    error(Error::kSizeBelowOne);
     return;
   }
   allocate(row, col);
@@ -82,13 +82,13 @@ template <class TYPE>
 void TMatrix<TYPE>::allocate(int row, int col) {
   sizeRow = row;
   sizeCol = col;
-  array = tmatrix_detail::allocateRows<TYPE>(row, col, true);
+  array = tmatrix::detail::allocateRows<TYPE>(row, col, true);
 }
 
 template <class TYPE>
 void TMatrix<TYPE>::release() {
   if (array != nullptr) {
-    tmatrix_detail::giveBackRows(array, static_cast<std::size_t>(sizeRow),
+    tmatrix::detail::giveBackRows(array, static_cast<std::size_t>(sizeRow),
                                  static_cast<std::size_t>(sizeCol));
     std::free(array);
     tmatrix_detail::releaseStorage(sizeRow, sizeCol, sizeof(TYPE));
@@ -106,7 +106,7 @@ void TMatrix<TYPE>::setSize(int row, int col) {
     release();
     allocate(row, col);
   } else {
-    error(6);
+    error(Error::kSetSizeInvalid);
   }
 }
 
@@ -121,8 +121,8 @@ template <class TYPE>
 inline const TYPE& TMatrix<TYPE>::operator()(int row, int col) const {
   if (row >= 1 && row <= sizeRow && col >= 1 && col <= sizeCol) [[likely]]
     return array[row - 1][col - 1];
-  error(4);
-  if (array == nullptr) return tmatrix_detail::elementOfEmptyMatrix<TYPE>();
+  error(Error::kElementOutside);
+  if (array == nullptr) return tmatrix::detail::elementOfEmptyMatrix<TYPE>();
   return array[0][0];
 }
 
@@ -135,8 +135,8 @@ template <class TYPE>
 inline const TYPE& TMatrix<TYPE>::operator[](int k) const {
   if (sizeRow == 1 && k >= 1 && k <= sizeCol) return array[0][k - 1];
   if (sizeCol == 1 && k >= 1 && k <= sizeRow) return array[k - 1][0];
-  error(5);
-  if (array == nullptr) return tmatrix_detail::elementOfEmptyMatrix<TYPE>();
+  error(Error::kVectorIndexOutside);
+  if (array == nullptr) return tmatrix::detail::elementOfEmptyMatrix<TYPE>();
   return array[0][0];
 }
 
@@ -147,10 +147,10 @@ TMatrix<TYPE>& TMatrix<TYPE>::operator=(const TMatrix& m) {
   if (sizeRow == 0 && m.sizeRow > 0) {
     sizeRow = m.sizeRow;
     sizeCol = m.sizeCol;
-    array = tmatrix_detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
+    array = tmatrix::detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
   }
   if (!sameShape(m)) {
-    error(3);
+    error(Error::kAssignShapeMismatch);
     return *this;
   }
   for (int i = 0; i < sizeRow; ++i)
@@ -159,6 +159,6 @@ TMatrix<TYPE>& TMatrix<TYPE>::operator=(const TMatrix& m) {
 }
 
 template <class TYPE>
-[[gnu::cold, gnu::noinline]] void TMatrix<TYPE>::error(int error_id) const {
-  std::cout << "TMatrix ERROR: #" << error_id << std::endl;
+[[gnu::cold, gnu::noinline]] void TMatrix<TYPE>::error(Error code) const {
+  std::cout << "TMatrix ERROR: #" << static_cast<int>(code) << std::endl;
 }

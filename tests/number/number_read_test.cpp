@@ -1,3 +1,7 @@
+// readDouble and readInt, the readers of one number: tables of inputs with
+// what each reads and leaves behind, over every split of the stream's
+// buffer; the bounds of readInteger; failed and ended streams; and the
+// regressions of hex prefixes and overflow.
 #include <gtest/gtest.h>
 
 #include <cfloat>
