@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::uint64_t roomForMatrices(const MemorySources& sources, std::uint64_t held) 
   return room;
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
@@ -36,4 +36,4 @@ std::uint64_t roomForMatrices(const MemorySources& sources, std::uint64_t held);
 // when there is none.
 std::uint64_t meminfoBytes(std::string_view meminfo, std::string_view key);
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

@@ -91,7 +91,7 @@ void TMatrix<TYPE>::release() {
     tmatrix::detail::giveBackRows(array, static_cast<std::size_t>(sizeRow),
                                  static_cast<std::size_t>(sizeCol));
     std::free(array);
-    tmatrix_detail::releaseStorage(sizeRow, sizeCol, sizeof(TYPE));
+    tmatrix::detail::releaseStorage(sizeRow, sizeCol, sizeof(TYPE));
   }
   array = nullptr;
   sizeRow = 0;

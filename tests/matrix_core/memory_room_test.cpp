@@ -5,8 +5,8 @@
 
 namespace {
 
-using tmatrix_detail::kNoLimit;
-using tmatrix_detail::MemorySources;
+using tmatrix::detail::kNoLimit;
+using tmatrix::detail::MemorySources;
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
@@ -52,7 +52,7 @@ TEST(MemoryRoom, EachSourceLimitsTheRoom) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(tmatrix_detail::roomForMatrices(c.sources, c.held), c.room);
+    EXPECT_EQ(tmatrix::detail::roomForMatrices(c.sources, c.held), c.room);
   }
 }
 
@@ -62,15 +62,15 @@ TEST(MemoryRoom, MeminfoFields) {
       "MemFree:          862412 kB\n"
       "MemAvailable:   22946116 kB\n"
       "Buffers:          101300 kB\n";
-  EXPECT_EQ(tmatrix_detail::meminfoBytes(meminfo, "MemAvailable"), std::uint64_t{22946116} * 1024);
-  EXPECT_EQ(tmatrix_detail::meminfoBytes(meminfo, "MemTotal"), std::uint64_t{23925576} * 1024);
-  EXPECT_EQ(tmatrix_detail::meminfoBytes(meminfo, "Mem"), kNoLimit);
-  EXPECT_EQ(tmatrix_detail::meminfoBytes("", "MemAvailable"), kNoLimit);
+  EXPECT_EQ(tmatrix::detail::meminfoBytes(meminfo, "MemAvailable"), std::uint64_t{22946116} * 1024);
+  EXPECT_EQ(tmatrix::detail::meminfoBytes(meminfo, "MemTotal"), std::uint64_t{23925576} * 1024);
+  EXPECT_EQ(tmatrix::detail::meminfoBytes(meminfo, "Mem"), kNoLimit);
+  EXPECT_EQ(tmatrix::detail::meminfoBytes("", "MemAvailable"), kNoLimit);
 }
 
 // The figures of the running process are all there on Linux.
 TEST(MemoryRoom, ThisProcessIsMeasured) {
-  const MemorySources sources = tmatrix_detail::measureMemory();
+  const MemorySources sources = tmatrix::detail::measureMemory();
   EXPECT_NE(sources.available, kNoLimit);
   EXPECT_GT(sources.resident, 0u);
   EXPECT_GE(sources.address_space, sources.resident);
