@@ -1,16 +1,19 @@
-// readDouble and readInt, the readers of one number: tables of inputs with
-// what each reads and leaves behind, over every split of the stream's
-// buffer; the bounds of readInteger; failed and ended streams; and the
-// regressions of hex prefixes and overflow.
+// readDouble, readInt and readIntOrNearest, the readers of one number:
+// tables of inputs with what each reads and leaves behind, over every split
+// of the stream's buffer; the bounds of readInteger; failed and ended
+// streams and a buffer that throws; and the regressions of hex prefixes and
+// overflow.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <ios>
 #include <istream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "chunked_streambuf.h"
 #include "number_read.h"
@@ -274,6 +277,41 @@ TEST(NumberReaders, MixedReadsShareOneStream) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(values[k], expected[k]);
   EXPECT_TRUE(in.good());
   EXPECT_EQ(restOf(in), "\n");
+}
+
+// A file stream's buffer throws from its refill on a read error. The
+// readers end there as at the end of the input, with badbit; the numbers
+// read before stay, and nothing escapes.
+class FailingStreambuf : public std::streambuf {
+ public:
+  explicit FailingStreambuf(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(NumberReaders, ReadErrorEndsTheReadWithBadbit) {
+  for (const char* text : {"1 2 3", "1 2 3.25", "1 2 -"}) {
+    SCOPED_TRACE(text);
+    FailingStreambuf buffer(text);
+    std::istream in(&buffer);
+    double row[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+    EXPECT_EQ(numread::readDoubles(in, row, 4), 2u);
+    EXPECT_EQ(row[1], 2.0);
+    EXPECT_EQ(row[2], kUntouched);
+    EXPECT_TRUE(in.bad());
+  }
+  FailingStreambuf buffer("12");
+  std::istream in(&buffer);
+  int value = 5;
+  EXPECT_FALSE(numread::readInt(in, value));
+  EXPECT_EQ(value, 5);
+  EXPECT_TRUE(in.bad());
 }
 
 // Regressions.
