@@ -53,6 +53,8 @@ void solveCommand(const Session& session) {
   const TMatrix<double> b(asLvalue(session.a_b.getCol(n + 1)));
   ProgressLine progress(session.max_step);
   x = linearSolveFastDescent(a, b, session.sigma, session.max_step, progress.callbacks());
+  // Keys pressed while the solve ran are not the answer to the report.
+  console::dropTypedKeys();
   writeSolution(screen, x);
 
   files::OutputFile out_file{std::string(texts::kResultFileName)};

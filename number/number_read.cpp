@@ -259,12 +259,11 @@ const char* readShortDecimal(const char* lead, const char* end, double& magnitud
 // decide: the area ends inside the number, the text is no number, or the
 // number is out of range. The character-wise reader settles those cases.
 const char* readDoubleInArea(const char* p, const char* end, double& value) {
-  // Signs are stepped over without a branch: in a row of numbers they come
-  // and go at random, and a mispredicted jump costs as much as the scan.
-  const bool plus = *p == '+';
   const bool minus = *p == '-';
-  const char* first = p + plus;  // from_chars takes no '+'
-  const char* lead = p + (plus | minus);
+  const char* first = p;  // from_chars takes no '+'
+  if (*p == '+') ++first;
+  const char* lead = first;
+  if (minus) ++lead;
   // The check of the leading character keeps out what from_chars takes but
   // a number here is not: "inf", "nan", a second sign.
   if (lead == end || !(isDigit(*lead) || *lead == '.')) return nullptr;

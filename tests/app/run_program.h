@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "scratch_dir.h"
+
 struct ProgramRun {
   std::string out;   // standard output, byte for byte
   std::string err;   // standard error
@@ -18,20 +20,3 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& directory,
                       const std::string& input, int timeout_ms = 30000,
                       std::uint64_t address_space_limit = 0);
-
-// A fresh, empty directory below the system's temporary directory, removed
-// with its contents when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& content) const;
-  std::string read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
