@@ -10,8 +10,8 @@ namespace {
 // first byte announces; every other byte starts one.
 constexpr bool continuesCharacter(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-void readWord(std::streambuf& sb, const std::ctype<char>& ctype, TypedName& name,
-              std::ios_base::iostate& state) {
+void readNameCharacters(std::streambuf& sb, const std::ctype<char>& ctype, TypedName& name,
+                        std::ios_base::iostate& state) {
   using Traits = std::char_traits<char>;
   int continuations_left = 0;  // further bytes the current character may take
   bool keeping = false;        // the current character is in the kept part
@@ -42,7 +42,7 @@ TypedName readTypedName(std::istream& in) {
   if (!usable) return name;
   std::ios_base::iostate state = std::ios_base::goodbit;
   try {
-    readWord(*in.rdbuf(), std::use_facet<std::ctype<char>>(in.getloc()), name, state);
+    readNameCharacters(*in.rdbuf(), std::use_facet<std::ctype<char>>(in.getloc()), name, state);
   } catch (...) {
     state |= std::ios_base::badbit;
   }

@@ -42,7 +42,8 @@ class StretchedStreambuf : public std::streambuf {
       std::copy_n(text_.data() + next_, size, piece_);
       next_ += size;
     } else if (repeated_ < stretch_.times) {
-      size = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof(piece_), stretch_.times - repeated_));
+      const std::uint64_t left = stretch_.times - repeated_;
+      size = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof(piece_), left));
       std::fill_n(piece_, size, text_[stretch_.at]);
       repeated_ += size;
       if (repeated_ == stretch_.times) next_ = stretch_.at + 1;

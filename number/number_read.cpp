@@ -429,8 +429,10 @@ bool readIntOrNearest(std::istream& in, int& value) {
     value = static_cast<int>(number);
     return true;
   }
-  if (scanned == Scanned::kBelow || (scanned == Scanned::kValue && number < INT_MIN)) value = INT_MIN;
-  if (scanned == Scanned::kAbove || (scanned == Scanned::kValue && number > INT_MAX)) value = INT_MAX;
+  const bool below = scanned == Scanned::kBelow || (scanned == Scanned::kValue && number < INT_MIN);
+  const bool above = scanned == Scanned::kAbove || (scanned == Scanned::kValue && number > INT_MAX);
+  if (below) value = INT_MIN;
+  if (above) value = INT_MAX;
   in.setstate(std::ios_base::failbit);
   return false;
 }

@@ -22,10 +22,10 @@ void runReadingTable(const Case (&cases)[N], Read read) {
   for (const Case& c : cases) {
     for (std::size_t chunk : kChunkSizes) {
       const std::string input(c.input);
-      SCOPED_TRACE("input \"" + (input.size() > 80 ? input.substr(0, 80) + "...\" (" +
-                                                         std::to_string(input.size()) + " characters)"
-                                                   : input + "\"") +
-                   ", chunk " + std::to_string(chunk));
+      const std::string shown = input.size() <= 80 ? input + "\""
+                                                   : input.substr(0, 80) + "...\" (" +
+                                                         std::to_string(input.size()) + " characters)";
+      SCOPED_TRACE("input \"" + shown + ", chunk " + std::to_string(chunk));
       ChunkedStreambuf buffer(input, chunk);
       std::istream in(&buffer);
       EXPECT_EQ(read(in, c), c.ok);
