@@ -25,12 +25,13 @@ TYPE& elementOfEmptyMatrix() {
 // rows from the heap. With zeroed every element reads zero, and large rows
 // come from calloc, whose pages nobody writes are never touched, so a large
 // matrix that a file fills only in part costs address space, not memory.
-// Without it the caller writes every element at once. Each block is
-// checked as it is obtained; sizes beyond the machine's memory stop the
-// program.
+// Without it the caller writes every element at once. The storage is
+// counted against what the process may still take before any block is
+// obtained, and each block is checked as it is obtained; storage that
+// cannot be had stops the program.
 template <class TYPE>
 TYPE** allocateRows(int row, int col, bool zeroed) {
-  if (!storageCanBeHad(row, col, sizeof(TYPE))) storageFailure("array!=NULL", __LINE__);
+  if (!reserveStorage(row, col, sizeof(TYPE))) storageFailure("array!=NULL", __LINE__);
   const std::size_t table_bytes = static_cast<std::size_t>(row) * sizeof(TYPE*);
   auto** const array = static_cast<TYPE**>(std::malloc(table_bytes));
   if (array == nullptr) storageFailure("array!=NULL", __LINE__);
@@ -90,6 +91,7 @@ void TMatrix<TYPE>::release() {
     tmatrix::detail::giveBackRows(array, static_cast<std::size_t>(sizeRow),
                                  static_cast<std::size_t>(sizeCol));
     std::free(array);
+    tmatrix::detail::releaseStorage(sizeRow, sizeCol, sizeof(TYPE));
   }
   array = nullptr;
   sizeRow = 0;

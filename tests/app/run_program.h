@@ -2,6 +2,7 @@
 // what it writes, for end-to-end tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,8 @@ struct ProgramRun {
 };
 
 // Starts `program` in `directory` with `input` on standard input, closes
-// the input after the last byte, and waits for the program to end.
+// the input after the last byte, and waits for the program to end. A
+// non-zero address_space_limit is set as the program's RLIMIT_AS.
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& directory,
-                      const std::string& input, int timeout_ms = 30000);
+                      const std::string& input, int timeout_ms = 30000,
+                      std::uint64_t address_space_limit = 0);
