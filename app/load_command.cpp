@@ -1,36 +1,29 @@
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "commands.h"
 #include "console.h"
-#include "keyboard_input.h"
+#include "file_streams.h"
 #include "number_read.h"
 #include "texts.h"
+#include "typed_name.h"
 
 namespace {
 
-// The longest file name the load command accepts; longer names are refused
-// whole rather than cut, so no other file than the one typed is opened.
-constexpr std::size_t kMaxFileName = 19;
+// The longest file name the load command accepts, in characters as typed;
+// longer names are refused whole rather than cut, so no other file than
+// the one typed is opened.
+constexpr std::size_t kMaxFileNameCharacters = 19;
 
-bool openSystemFile(const std::string& name, std::ifstream& in_file) {
-  if (name.empty() || name.size() > kMaxFileName) return false;
-  std::error_code ignored;
-  if (std::filesystem::is_directory(name, ignored)) return false;
-  in_file.open(name);
-  return in_file.is_open();
-}
-
-// Sizes a_b to n x (n + 1) from the file's order and fills it. An order
-// that cannot be read, or whose n + 1 is no int, leaves a_b as it was.
-void readSystem(std::istream& in_file, TMatrix<double>& a_b) {
+// Sizes a_b to n x (n + 1) from the file's order and fills it. Returns
+// false, with a_b as it was, when there is nothing to show: the order
+// cannot be read, or its n + 1 is no int.
+bool readSystem(std::istream& in_file, TMatrix<double>& a_b) {
   int n = 0;
-  if (!numread::readInt(in_file, n) || n == INT_MAX) return;
+  if (!numread::readInt(in_file, n) || n == INT_MAX) return false;
   a_b.setSize(n, n + 1);
   a_b.readArray(in_file);
-  a_b.writeArray(std::cout);
+  return true;
 }
 
 }  // namespace
@@ -38,12 +31,13 @@ void readSystem(std::istream& in_file, TMatrix<double>& a_b) {
 void loadCommand(TMatrix<double>& a_b) {
   console::clearScreen();
   std::cout << texts::kFileNamePrompt << std::endl;
-  const std::string name = readWord(std::cin);
-  std::ifstream in_file;
-  if (openSystemFile(name, in_file)) {
-    readSystem(in_file, a_b);
+  const TypedName name = readTypedName(std::cin);
+  const bool acceptable = name.characters >= 1 && name.characters <= kMaxFileNameCharacters;
+  files::InputFile in_file(acceptable ? name.kept : std::string());
+  if (in_file.isOpen()) {
+    if (readSystem(in_file, a_b)) a_b.writeArray(std::cout);
   } else {
-    std::cout << texts::kCannotOpen << '"' << name << '"' << std::endl;
+    std::cout << texts::kCannotOpen << '"' << name.kept << '"' << std::endl;
   }
   console::readKey();
 }

@@ -1,8 +1,12 @@
 #include <iostream>
 
+#include "command_line.h"
 #include "commands.h"
+#include "console.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const auto status = handleArguments(argc, argv)) return *status;
+  console::takeKeyboard();
   Session session;
   std::cout.setf(std::ios_base::showpoint);
   runMenu(session);

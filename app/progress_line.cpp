@@ -1,6 +1,7 @@
 #include "progress_line.h"
 
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "console.h"
@@ -11,6 +12,22 @@ namespace {
 
 constexpr std::chrono::milliseconds kQuietStart{500};
 constexpr std::chrono::milliseconds kRedrawEvery{250};
+
+// Cuts UTF-8 text to at most `columns` characters (one column each), so that
+// the line never wraps. The last column stays free: some terminals wrap as
+// soon as it is written. No cut when the width is unknown (0).
+void fitToWidth(std::string& text, int columns) {
+  if (columns <= 0) return;
+  const auto room = static_cast<std::size_t>(columns - 1);
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (starts_character && characters++ == room) {
+      text.resize(i);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -32,8 +49,12 @@ void ProgressLine::step(std::int32_t steps_done, double residual_norm) {
   next_draw_ = now + kRedrawEvery;
   char norm[numtext::kMaxNumberText];
   const std::size_t length = numtext::formatNumber(residual_norm, true, norm);
-  std::cout << '\r' << texts::kProgressStep << steps_done << texts::kProgressOf << max_step_
-            << texts::kProgressResidual << std::string_view(norm, length) << "\x1b[K" << std::flush;
+  std::ostringstream line;
+  line << texts::kProgressStep << steps_done << texts::kProgressOf << max_step_
+       << texts::kProgressResidual << std::string_view(norm, length);
+  std::string text = std::move(line).str();
+  fitToWidth(text, console::terminalColumns());
+  std::cout << '\r' << text << "\x1b[K" << std::flush;
   shown_ = true;
 }
 

@@ -9,7 +9,9 @@
 // Shows "Шаг <k> из <max_step>, невязка <norm>" on the terminal once a solve
 // has run for half a second, redraws it a few times a second, and erases it
 // before the solver writes its step count, so the final screen is the same
-// as without it. Does nothing when standard output is not a terminal.
+// as without it. The line is cut to one column less than the terminal is
+// wide, so it never wraps. Does nothing when standard output is not a
+// terminal.
 class ProgressLine {
  public:
   explicit ProgressLine(std::int32_t max_step);

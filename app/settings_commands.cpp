@@ -15,13 +15,18 @@ void accuracyCommand(double& sigma) {
   if (!numread::readDouble(std::cin, sigma)) recoverFromBadInput(std::cin);
 }
 
-// Text that is not a number (or a number outside 32 bits) sets the limit to
-// 0; when the input has ended the limit keeps its value.
+// Text that is not a number sets the limit to 0, and a number beyond 32
+// bits to the nearer of the two limits; when the input has ended with no
+// number the limit keeps its value.
 void stepLimitCommand(std::int32_t& max_step) {
   console::clearScreen();
   std::cout << texts::kStepLimitPrompt << max_step << texts::kPromptEnd << std::flush;
-  if (numread::readInt(std::cin, max_step)) return;
-  if (std::cin.eof()) return;
-  max_step = 0;
+  int typed = 0;  // stays 0 for text that is not a number
+  if (numread::readIntOrNearest(std::cin, typed)) {
+    max_step = typed;
+    return;
+  }
+  if (typed == 0 && std::cin.eof()) return;
+  max_step = typed;
   recoverFromBadInput(std::cin);
 }

@@ -1,8 +1,8 @@
-#include <fstream>
 #include <iostream>
 
 #include "commands.h"
 #include "console.h"
+#include "file_streams.h"
 #include "number_text.h"
 #include "progress_line.h"
 #include "solver.h"
@@ -62,13 +62,19 @@ void solveCommand(const Session& session) {
   const TMatrix<double> b(asLvalue(session.a_b.getCol(n + 1)));
   ProgressLine progress(session.max_step);
   x = linearSolveFastDescent(a, b, session.sigma, session.max_step, progress.callbacks());
+  // Keys pressed while the solve ran are not the answer to the report.
+  console::dropTypedKeys();
   writeSolution(screen, x);
 
-  std::ofstream out_file(std::string(texts::kResultFileName), std::ios::out | std::ios::trunc);
-  if (out_file.is_open()) {
+  files::OutputFile out_file{std::string(texts::kResultFileName)};
+  if (out_file.isOpen()) {
     const Report file{out_file, true};
     writeHeadingAndSystem(file, session);
     writeSolution(file, x);
+    // The file is written in place; a full disk or a failing device shows
+    // here, after the last write and at the close.
+    if (!out_file.close())
+      std::cout << texts::kCannotWrite << '"' << texts::kResultFileName << '"' << std::endl;
   } else {
     std::cout << texts::kCannotCreate << '"' << texts::kResultFileName << '"' << std::endl;
   }

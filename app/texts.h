@@ -32,6 +32,7 @@ inline constexpr std::string_view kAccuracyLabel = "Погрешность: ";
 inline constexpr std::string_view kStepLimitLabel = "Максимальное кол-во шагов: ";
 inline constexpr std::string_view kSolutionLabel = "Решение: ";
 inline constexpr std::string_view kCannotCreate = "Не могу создать файл ";
+inline constexpr std::string_view kCannotWrite = "Не могу записать файл ";
 inline constexpr std::string_view kResultFileName = "result.txt";
 
 // The progress line of a long solve: "Шаг <k> из <max_step>, невязка <norm>".

@@ -54,7 +54,7 @@ void kernelOnly(benchmark::State& state) {
   std::vector<double*> y_rows;
   for (double& element : y) y_rows.push_back(&element);
   for (auto _ : state) {
-    tmatrix_detail::multiplyRowTables(o.a_rows.data(), o.x_rows.data(), y_rows.data(), n, n, 1);
+    tmatrix::detail::multiplyRowTables(o.a_rows.data(), o.x_rows.data(), y_rows.data(), n, n, 1);
     benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }

@@ -14,12 +14,10 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "MATRIX6.h"
 #include "number_read.h"
 #include "number_text.h"
+#include "sample_numbers.h"
 
 namespace {
 
@@ -34,15 +33,13 @@ using Matrix = TMatrix<double>;
 
 constexpr int kOrder = 2000;
 
-// Values of assorted signs and magnitudes, so that both fixed and
-// scientific notation occur.
+// The sample numbers, row by row.
 Matrix sampleMatrix(int rows, int cols) {
-  std::mt19937_64 random(31);
-  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
-  std::uniform_int_distribution<int> decade(-3, 5);
+  const std::vector<double> values = sampleNumbers(static_cast<std::size_t>(rows) * cols);
   Matrix m(rows, cols);
+  auto next = values.begin();
   for (int i = 1; i <= rows; ++i)
-    for (int j = 1; j <= cols; ++j) m(i, j) = mantissa(random) * std::pow(10.0, decade(random));
+    for (int j = 1; j <= cols; ++j) m(i, j) = *next++;
   return m;
 }
 
@@ -115,11 +112,7 @@ constexpr int kPrintRows = 100;
 constexpr int kPrintCols = kOrder + 1;
 
 std::vector<double> printValues() {
-  const Matrix m = sampleMatrix(kPrintRows, kPrintCols);
-  std::vector<double> values;
-  for (int i = 1; i <= kPrintRows; ++i)
-    for (int j = 1; j <= kPrintCols; ++j) values.push_back(m(i, j));
-  return values;
+  return sampleNumbers(static_cast<std::size_t>(kPrintRows) * kPrintCols);
 }
 
 void setNumbersProcessed(benchmark::State& state, std::size_t per_iteration) {

@@ -1,5 +1,6 @@
 // The terminal layer: clearing the screen, reading single key presses
-// without echo, and the code page the result file is written in.
+// without echo and typed lines with a small editor, the terminal's width,
+// and the code page the result file is written in.
 #pragma once
 
 #include <string>
@@ -17,20 +18,37 @@ inline constexpr int kOtherKey = 256;
 // sequence and flushes, also when standard output is not a terminal.
 void clearScreen();
 
+// On a terminal, makes the program the one reader of the terminal for the
+// rest of the run: each byte typed goes, unechoed, into one queue that key
+// reads and std::cin's line reads take from in turn. Done by the first key
+// read if not before; does nothing when standard input is not a terminal.
+// The terminal gets its modes back at exit, before any signal that ends the
+// program takes effect, and while Ctrl+Z has the program stopped.
+void takeKeyboard();
+
 // Waits for one key press and returns its character code, kOtherKey or
 // kEndOfInput; std::cout is flushed first, so a prompt shows. On a terminal
-// the key is read from the terminal itself, without echo and without Enter;
-// text already typed into std::cin stays there. An ESC followed by nothing
-// for 100 ms is kEscape; a key that sends an escape sequence is kOtherKey as
-// a whole; a UTF-8 character gives its first byte. When standard input is not
-// a terminal, the next byte of the stream std::cin reads is the key, and an
-// ESC there is always kEscape.
+// the key is the next one typed, without echo and without Enter; text that
+// std::cin holds from a line already typed stays there. An ESC followed by
+// nothing for 100 ms is kEscape; a key that sends an escape sequence is
+// kOtherKey as a whole; a UTF-8 character gives its first byte. When
+// standard input is not a terminal, the next byte of the stream std::cin
+// reads is the key, and an ESC there is always kEscape.
+//
+// On a terminal, std::cin reads lines edited by the program itself: text and
+// UTF-8 characters are echoed, Backspace and Delete erase a character,
+// Ctrl+U the line, Enter ends it. Ctrl+D on an empty line ends only the read
+// that asked for it: the key read after it makes std::cin usable again.
 int readKey();
 
-// Gives the terminal back the modes it had before the first key read. Safe to
-// call any number of times; also run at exit, on SIGINT, SIGTERM, SIGHUP, and
-// while Ctrl+Z has the program stopped.
-void restoreTerminal();
+// On a terminal, throws away every key typed and not yet read, so that the
+// next key read waits for a key pressed from now on. Does nothing when
+// standard input is not a terminal: a script's bytes are all read.
+void dropTypedKeys();
+
+// The width of the terminal on standard output in columns, taken again
+// after each change of its size; 0 when it is unknown.
+int terminalColumns();
 
 // True when standard output is a terminal.
 bool outputIsTerminal();

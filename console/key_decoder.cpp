@@ -4,8 +4,6 @@ namespace console::detail {
 
 namespace {
 
-constexpr int kEscapeByte = 0x1B;
-
 // Between the introducer and the final byte of a control sequence.
 bool isParameterOrIntermediate(int byte) { return byte >= 0x20 && byte <= 0x3F; }
 
@@ -13,29 +11,32 @@ bool isFinal(int byte) { return byte >= 0x40 && byte <= 0x7E; }
 
 bool isUtf8Continuation(int byte) { return byte >= 0x80 && byte <= 0xBF; }
 
-// How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that
-// cannot start a character.
-int continuationCount(int lead) {
+}  // namespace
+
+int utf8ContinuationCount(int lead) {
   if (lead >= 0xC0 && lead <= 0xDF) return 1;
   if (lead >= 0xE0 && lead <= 0xEF) return 2;
   if (lead >= 0xF0 && lead <= 0xF7) return 3;
   return 0;
 }
 
-}  // namespace
-
 int KeyDecoder::nextKey() {
+  key_bytes_.clear();
   int first = take(Wait::kForever);
   while (first == kTimedOut) first = take(Wait::kForever);
-  if (first == kEscapeByte) return afterEscape();
+  if (first == kEscape) return afterEscape();
   if (first >= 0x80) skipUtf8Continuation(first);
   return first;
 }
 
 int KeyDecoder::take(Wait wait) {
-  if (kept_ == kNothingKept) return source_(wait);
-  const int byte = kept_;
-  kept_ = kNothingKept;
+  int byte = kept_;
+  if (byte == kNothingKept) {
+    byte = source_(wait);
+  } else {
+    kept_ = kNothingKept;
+  }
+  if (byte >= 0) key_bytes_ += static_cast<char>(byte);
   return byte;
 }
 
@@ -52,7 +53,7 @@ int KeyDecoder::afterEscape() {
   }
   if (next == '[') return sequenceBody(true);
   if (next == 'O') return sequenceBody(false);
-  if (next == kEscapeByte) {
+  if (next == kEscape) {
     // Alt+Esc, or Alt with a key that sends a sequence of its own.
     const int after = take(Wait::kSequenceByte);
     if (after == '[' || after == 'O') return sequenceBody(after == '[');
@@ -80,7 +81,7 @@ int KeyDecoder::sequenceBody(bool csi) {
 }
 
 void KeyDecoder::skipUtf8Continuation(int lead) {
-  for (int left = continuationCount(lead); left > 0; --left) {
+  for (int left = utf8ContinuationCount(lead); left > 0; --left) {
     const int byte = take(Wait::kSequenceByte);
     if (isUtf8Continuation(byte)) continue;
     if (byte != kTimedOut) keep(byte);

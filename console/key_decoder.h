@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "console.h"
@@ -21,6 +22,10 @@ enum class Wait {
 // nothing came within the wait (never for Wait::kForever).
 inline constexpr int kTimedOut = -2;
 
+// How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that
+// cannot start a character of more than one byte.
+int utf8ContinuationCount(int lead);
+
 // Reads key presses from a byte source. A byte that turns out not to belong
 // to the key being read is kept and starts the next key.
 class KeyDecoder {
@@ -33,14 +38,25 @@ class KeyDecoder {
   // kOtherKey for a whole escape sequence, or kEndOfInput.
   int nextKey();
 
+  // The bytes of the key nextKey returned last: all bytes of a UTF-8
+  // character or of an escape sequence.
+  const std::string& keyBytes() const { return key_bytes_; }
+
+  // Forgets the byte kept for the next key, as when typed input is dropped.
+  void forgetKept() { kept_ = kNothingKept; }
+
  private:
   int take(Wait wait);
-  void keep(int byte) { kept_ = byte; }
+  void keep(int byte) {
+    kept_ = byte;
+    if (byte >= 0) key_bytes_.pop_back();
+  }
   int afterEscape();
   int sequenceBody(bool csi);
   void skipUtf8Continuation(int lead);
 
   ByteSource source_;
+  std::string key_bytes_;
   int kept_ = kNothingKept;
   static constexpr int kNothingKept = -3;
 };

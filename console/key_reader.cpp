@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "console.h"
 #include "key_decoder.h"
+#include "line_buffer.h"
+#include "line_editor.h"
+#include "terminal_bytes.h"
 #include "terminal_mode.h"
 
 namespace console {
@@ -16,43 +19,63 @@ namespace {
 
 using detail::Wait;
 
-// A terminal sends the bytes of one key's escape sequence in one burst, so
-// they follow the ESC within a few milliseconds even over a network, while
-// nobody presses Esc and then another key within 100 ms. An ESC with nothing
-// after it for 100 ms is therefore the Esc key.
-constexpr std::chrono::milliseconds kEscapeGap{100};
-// The further bytes of a sequence already started; the timeout only keeps a
-// sequence cut short from waiting for the next key press.
-constexpr std::chrono::milliseconds kSequenceByteWait{100};
-
-// Waits until standard input has something to read (a byte, the end, or an
-// error for read to report) or the wait runs out.
-bool inputArrivesWithin(std::chrono::milliseconds wait) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-    if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) return true;
+// Writes the echo of typed text straight to the terminal, after what the
+// program has written so far. When standard output goes elsewhere the echo
+// still goes to the terminal, as the terminal's own echo would.
+void echoToTerminal(std::string_view text) {
+  std::cout.flush();
+  const int fd = isatty(STDOUT_FILENO) != 0 ? STDOUT_FILENO : STDIN_FILENO;
+  while (!text.empty()) {
+    const ssize_t put = write(fd, text.data(), text.size());
+    if (put > 0) {
+      text.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd output{fd, POLLOUT, 0};
+      poll(&output, 1, -1);
+    } else if (put == 0 || errno != EINTR) {
+      return;
+    }
   }
 }
 
-// One byte straight from the terminal with read(2): text that std::cin or
-// stdio have already buffered stays where it is, for the next prompt.
-int readTerminalByte(Wait wait) {
-  if (wait != Wait::kForever &&
-      !inputArrivesWithin(wait == Wait::kEscapeGap ? kEscapeGap : kSequenceByteWait))
-    return detail::kTimedOut;
-  for (;;) {
-    unsigned char byte = 0;
-    const ssize_t got = read(STDIN_FILENO, &byte, 1);
-    if (got == 1) return byte;
-    if (got < 0 && errno == EINTR) continue;
-    return kEndOfInput;
+// The program's one reader of the terminal: every byte typed goes into one
+// queue, from which key reads take keys and std::cin takes edited lines.
+class Keyboard {
+ public:
+  Keyboard() : saved_cin_buffer_(std::cin.rdbuf(&lines_)) {}
+  ~Keyboard() {
+    std::cin.rdbuf(saved_cin_buffer_);
+    detail::restoreTerminalModes();
   }
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  int nextKey() {
+    // Ctrl+D ended the last line read: std::cin takes lines again.
+    if (lines_.takeEndKey()) std::cin.clear();
+    return keys_.nextKey();
+  }
+
+  void dropTyped() {
+    bytes_.drop();
+    keys_.forgetKept();
+  }
+
+ private:
+  detail::TerminalBytes bytes_{STDIN_FILENO};
+  detail::KeyDecoder keys_{[this](Wait wait) { return bytes_.take(wait); }};
+  detail::LineEditor editor_{keys_, echoToTerminal};
+  detail::LineBuffer lines_{editor_};
+  std::streambuf* const saved_cin_buffer_;
+};
+
+// The keyboard, taken at the first use when standard input is a terminal;
+// null otherwise.
+Keyboard* terminalKeyboard() {
+  static const bool on_terminal = detail::enterReaderMode();
+  if (!on_terminal) return nullptr;
+  static Keyboard keyboard;
+  return &keyboard;
 }
 
 // Not a terminal: the key is the next byte of the stream std::cin reads,
@@ -69,10 +92,14 @@ int readStreamByte() {
 
 int readKey() {
   std::cout.flush();
-  if (isatty(STDIN_FILENO) == 0) return readStreamByte();
-  static detail::KeyDecoder terminal_keys(readTerminalByte);
-  const detail::KeyModeScope key_mode;
-  return terminal_keys.nextKey();
+  Keyboard* const keyboard = terminalKeyboard();
+  return keyboard != nullptr ? keyboard->nextKey() : readStreamByte();
+}
+
+void takeKeyboard() { terminalKeyboard(); }
+
+void dropTypedKeys() {
+  if (Keyboard* const keyboard = terminalKeyboard()) keyboard->dropTyped();
 }
 
 }  // namespace console

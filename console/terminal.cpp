@@ -1,31 +1,56 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
-#include "console.h"
+#include "signal_action.h"
 #include "terminal_mode.h"
 
 namespace {
 
-// The modes the terminal had before the first key read, and the key mode
+using console::detail::installIfDefault;
+using console::detail::setAction;
+
+// The modes the terminal had when the program took it, and reader mode
 // made from them. Written once, before any handler that reads them is
 // installed.
 termios g_original_modes;
-termios g_key_modes;
+termios g_reader_modes;
 volatile std::sig_atomic_t g_have_original = 0;
-// Set while the terminal may be in key mode; set before switching and
+// Set while the terminal may be in reader mode; set before switching and
 // cleared after switching back, so a signal between the two still restores.
 volatile std::sig_atomic_t g_modes_changed = 0;
-// Set while a key read is in progress, so that a program continued inside
-// one gets its key mode back.
-volatile std::sig_atomic_t g_key_read_active = 0;
+// Set while the program owns the terminal, so that a program continued
+// after a stop gets reader mode back.
+volatile std::sig_atomic_t g_reader_active = 0;
+// The file status flags of standard input and output as found (-1: not a
+// terminal). A terminal that an earlier program left non-blocking is made
+// blocking for the run, so that no output is lost to EAGAIN, and given back
+// non-blocking.
+constexpr int kStandardFds[] = {STDIN_FILENO, STDOUT_FILENO};
+int g_original_flags[2] = {-1, -1};
 
-constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+// Every signal whose default action ends the program: the terminal is given
+// back before it takes effect.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
+    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM,
+    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 // The functions below run from the signal handlers as well, so they make
 // async-signal-safe calls only. TCSANOW: a switch must not throw away input
@@ -33,41 +58,46 @@ constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
 void restoreOriginalModes() {
   if (g_modes_changed == 0) return;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_original_modes);
+  for (int fd : kStandardFds) {
+    const int flags = g_original_flags[fd];
+    if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(fd, F_SETFL, flags);
+  }
   g_modes_changed = 0;
 }
 
-void enterKeyMode() {
+void switchToReaderMode() {
   g_modes_changed = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &g_key_modes);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_reader_modes);
+  for (int fd : kStandardFds) {
+    const int flags = g_original_flags[fd];
+    if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
 }
 
-void setAction(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  // The handlers never interrupt one another. SA_RESTART: a line being read
-  // from the terminal when the program stops goes on being read after it.
-  sigemptyset(&action.sa_mask);
-  for (int blocked : kHandledSignals) sigaddset(&action.sa_mask, blocked);
-  action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, nullptr);
+// Outside the signal handlers: the output still buffered goes out before the
+// terminal may be non-blocking again.
+void flushAndRestore() {
+  std::fflush(stdout);
+  restoreOriginalModes();
 }
 
 // Puts the modes back, then lets the signal do what it would have done. The
 // signal stays blocked inside the handler, so the raised one is delivered,
-// with the default disposition, as soon as the handler returns.
+// with the default disposition, as soon as the handler returns; a fault
+// signal that the handler returns from strikes again with the default
+// disposition in any case.
 void restoreAndReraise(int signal_number) {
   restoreOriginalModes();
   setAction(signal_number, SIG_DFL);
   raise(signal_number);
 }
 
-void resumeKeyRead() {
-  if (g_key_read_active != 0) enterKeyMode();
+void resumeReading() {
+  if (g_reader_active != 0) switchToReaderMode();
 }
 
 // Ctrl+Z: the shell gets the terminal back as it was, the program stops as
-// it would without the handler, and once it goes on a key read in progress
-// gets its key mode back.
+// it would without the handler, and once it goes on gets reader mode back.
 void stopWithOriginalModes(int) {
   const int saved_errno = errno;
   restoreOriginalModes();
@@ -80,29 +110,23 @@ void stopWithOriginalModes(int) {
   // shell to continue it the stop is dropped and this returns at once.
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   setAction(SIGTSTP, stopWithOriginalModes);
-  resumeKeyRead();
+  resumeReading();
   errno = saved_errno;
 }
 
-// SIGCONT: a key read in progress gets its key mode back, also after a stop
-// by SIGSTOP, which no handler sees, during which the shell may have set the
-// terminal to its own modes.
+// SIGCONT: reader mode comes back, also after a stop by SIGSTOP, which no
+// handler sees, during which the shell may have set the terminal to its own
+// modes.
 void resumeOnContinue(int) {
   const int saved_errno = errno;
-  resumeKeyRead();
+  resumeReading();
   errno = saved_errno;
 }
 
-// Only signals still at their default disposition get a handler: one that
-// the caller ignores (nohup) or handles itself is left alone.
 void installSignalHandlers() {
-  const auto installIfDefault = [](int signal_number, void (*handler)(int)) {
-    struct sigaction current {};
-    if (sigaction(signal_number, nullptr, &current) != 0) return;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-    setAction(signal_number, handler);
-  };
-  for (int signal_number : kRestoringSignals) installIfDefault(signal_number, restoreAndReraise);
+  for (int signal_number : kEndingSignals) installIfDefault(signal_number, restoreAndReraise);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    installIfDefault(signal_number, restoreAndReraise);
   installIfDefault(SIGTSTP, stopWithOriginalModes);
   installIfDefault(SIGCONT, resumeOnContinue);
 }
@@ -110,37 +134,34 @@ void installSignalHandlers() {
 bool saveOriginalModesOnce() {
   if (g_have_original != 0) return true;
   if (tcgetattr(STDIN_FILENO, &g_original_modes) != 0) return false;
-  g_key_modes = g_original_modes;
-  g_key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  g_key_modes.c_cc[VMIN] = 1;
-  g_key_modes.c_cc[VTIME] = 0;
+  g_reader_modes = g_original_modes;
+  g_reader_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  g_reader_modes.c_cc[VMIN] = 1;
+  g_reader_modes.c_cc[VTIME] = 0;
+  for (int fd : kStandardFds)
+    if (isatty(fd) != 0) g_original_flags[fd] = fcntl(fd, F_GETFL);
   g_have_original = 1;
   // Also covers std::exit from deep inside the program (the matrix library
   // stops that way when storage runs out).
-  std::atexit(restoreOriginalModes);
+  std::atexit(flushAndRestore);
   installSignalHandlers();
   return true;
 }
 
 }  // namespace
 
-namespace console {
+namespace console::detail {
 
-namespace detail {
-
-KeyModeScope::KeyModeScope() {
-  if (isatty(STDIN_FILENO) == 0 || !saveOriginalModesOnce()) return;
-  g_key_read_active = 1;
-  enterKeyMode();
+bool enterReaderMode() {
+  if (isatty(STDIN_FILENO) == 0 || !saveOriginalModesOnce()) return false;
+  g_reader_active = 1;
+  switchToReaderMode();
+  return true;
 }
 
-KeyModeScope::~KeyModeScope() {
-  g_key_read_active = 0;
-  restoreOriginalModes();
+void restoreTerminalModes() {
+  g_reader_active = 0;
+  flushAndRestore();
 }
 
-}  // namespace detail
-
-void restoreTerminal() { restoreOriginalModes(); }
-
-}  // namespace console
+}  // namespace console::detail

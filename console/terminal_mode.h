@@ -1,22 +1,20 @@
-// Switching the terminal on standard input into the mode in which single key
-// presses are read, and back.
+// The mode in which the terminal on standard input hands the program each
+// byte as it is typed, without echo, for the whole run.
 #pragma once
 
 namespace console::detail {
 
-// While an object lives, the terminal on standard input delivers each byte as
-// it is typed and does not echo it; everything else (Ctrl+C raising SIGINT,
-// output processing) stays as it was. The modes found at the first switch are
-// saved once and put back when the object goes, at exit, on SIGINT, SIGTERM
-// and SIGHUP, and while the program is stopped by Ctrl+Z (SIGTSTP); when it
-// goes on (SIGCONT) inside the key read, the key mode comes back. Does
-// nothing when standard input is no terminal.
-class KeyModeScope {
- public:
-  KeyModeScope();
-  ~KeyModeScope();
-  KeyModeScope(const KeyModeScope&) = delete;
-  KeyModeScope& operator=(const KeyModeScope&) = delete;
-};
+// Switches the terminal on standard input into reader mode: no line editing
+// and no echo, everything else (Ctrl+C raising SIGINT, output processing)
+// as it was; a terminal left non-blocking becomes blocking. The modes found at the first call are saved once and put back
+// at exit, by restoreTerminalModes, before any signal that ends the program
+// takes effect, and while Ctrl+Z has the program stopped; on SIGCONT reader
+// mode comes back. False when standard input is no terminal.
+bool enterReaderMode();
+
+// Flushes stdout and puts back the modes found by enterReaderMode; does
+// nothing more when they are in place already. Safe to call any number of
+// times.
+void restoreTerminalModes();
 
 }  // namespace console::detail

@@ -20,6 +20,7 @@
 #include "fuzz_check.h"
 #include "number_grammar.h"
 #include "number_read.h"
+#include "stretched_input.h"
 
 namespace {
 
@@ -205,6 +206,43 @@ void checkUnusableStream(std::string_view text, std::ios_base::iostate state) {
   FUZZ_CHECK(position(in) == 0, "%zu characters were consumed", position(in));
 }
 
+// One input in kStretchOneIn has a character repeated, 2^k times for a k
+// up to 25. Up to kHeldStretch times the stretched text is also held, and
+// the reads through the piecewise buffer must match the reads of it judged
+// by the scanner. Beyond that it is only streamed, and the reads must end
+// with finite values and no more memory than the fuzzer's cap allows
+// (fuzz/run sets -malloc_limit_mb).
+constexpr std::uint64_t kStretchOneIn = 64;
+constexpr std::uint64_t kHeldStretch = std::uint64_t{1} << 20;
+
+void checkStretched(std::string_view text, std::uint64_t hash) {
+  Stretch stretch;
+  stretch.at = static_cast<std::size_t>((hash >> 3) % text.size());
+  stretch.times = std::uint64_t{1} << ((hash >> 24) % 26);
+  if (stretch.times <= kHeldStretch) {
+    const std::string long_text = stretchedText(text, stretch);
+    std::istringstream held(long_text);
+    const ReadLog expected = readDoublesOneByOne(held, long_text);
+    StretchedStreambuf pieces(text, stretch);
+    std::istream in(&pieces);
+    FUZZ_CHECK(readDoublesOneByOne(in, long_text) == expected, "stretched reads differ");
+    StretchedStreambuf integer_pieces(text, stretch);
+    std::istream integers(&integer_pieces);
+    readIntegers(integers, long_text, Bounds::kAll, false, hash);
+    return;
+  }
+  StretchedStreambuf pieces(text, stretch);
+  std::istream in(&pieces);
+  double value = 0.0;
+  while (numread::readDouble(in, value))
+    FUZZ_CHECK(std::isfinite(value), "read a value that is not finite");
+  StretchedStreambuf integer_pieces(text, stretch);
+  std::istream integers(&integer_pieces);
+  std::int64_t integer = 0;
+  while (numread::readInteger(integers, INT64_MIN, INT64_MAX, integer)) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -244,5 +282,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   checkUnusableStream(text, std::ios_base::failbit);
   checkUnusableStream(text, std::ios_base::eofbit);
+  if (!text.empty() && hash % kStretchOneIn == 0) checkStretched(text, hash);
   return 0;
 }

@@ -20,6 +20,7 @@
 // - hold more than kMaxSolves keys '4';
 // - hold a '/': the load command would open files outside the scratch
 //   directory (/dev/urandom would make a matrix of random size).
+// Some inputs are stretched (see stretchFor) to make names of any length.
 // The directory is entered for each input and left after it, so that the
 // paths given to libFuzzer may be relative. A crash happens inside an input,
 // though, so its crash file lands in the scratch directory unless
@@ -35,7 +36,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -44,6 +44,7 @@
 #include "fuzz_check.h"
 #include "number_read.h"
 #include "session.h"
+#include "stretched_input.h"
 
 namespace {
 
@@ -93,10 +94,36 @@ bool setsLargeStepLimit(std::string_view text) {
   for (std::size_t at = text.find('3'); at != std::string_view::npos; at = text.find('3', at + 1)) {
     MemoryInput rest(text.data() + at + 1, text.data() + text.size());
     std::istream in(&rest);
-    std::int64_t limit = 0;
-    if (numread::readInteger(in, INT32_MIN, INT32_MAX, limit) && limit > kMaxStepLimit) return true;
+    int limit = 0;  // a number beyond 32 bits gives the nearest limit, as at the prompt
+    numread::readIntOrNearest(in, limit);
+    if (limit > kMaxStepLimit) return true;
   }
   return false;
+}
+
+// One input in eight has a letter, a point or a byte of a UTF-8 character
+// of a file name repeated up to 2^20 times: names of any length must be
+// read in bounded memory (fuzz/run sets -malloc_limit_mb). The character
+// repeated follows a '1' with no whitespace between, so that it is most
+// likely typed at the name prompt; taken as keys instead, 2^20 of them
+// cost most of a second. Digits and keys are never repeated, so the skips
+// above stay true.
+Stretch stretchFor(std::string_view text) {
+  std::uint64_t h = 0xcbf29ce484222325;
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  Stretch stretch;
+  if (text.empty() || h % 8 != 0) return stretch;
+  const std::size_t at = static_cast<std::size_t>((h >> 3) % text.size());
+  const auto c = static_cast<unsigned char>(text[at]);
+  const bool name_character =
+      (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c >= 0x80;
+  const std::size_t start = text.find_last_of(" \t\n\v\f\r\x1b", at);
+  const std::size_t key = text.find('1', start == std::string_view::npos ? 0 : start);
+  if (name_character && key < at) {
+    stretch.at = at;
+    stretch.times = std::uint64_t{1} << ((h >> 24) % 21);
+  }
+  return stretch;
 }
 
 bool solvesTooOften(std::string_view text) {
@@ -133,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(home >= 0 && fchdir(g_scratch_fd) == 0, "cannot enter %s", g_scratch.c_str());
   unlink("result.txt");
 
-  std::stringbuf keyboard{std::string(text)};
+  StretchedStreambuf keyboard(text, stretchFor(text));
   std::streambuf* const saved = std::cin.rdbuf(&keyboard);
   std::cin.clear();
   {

@@ -2,10 +2,11 @@
 //
 // Rows and columns are numbered from 1 in every public operation. Misuse is
 // reported, never thrown: the operation prints "TMatrix ERROR: #<code>" on
-// standard output and completes with a defined fallback. Operations that
-// yield a matrix build it in a local working matrix and hand back a copy of
-// it, so an empty result also reports the copy constructor's code 1
-// (getPart hands back a sized block as it is, and an empty one by a copy).
+// standard output and completes with a defined fallback; tmatrix_errors.h
+// names every code. Operations that yield a matrix build it in a local
+// working matrix and hand back a copy of it, so an empty result also reports
+// the copy constructor's code 1 (getPart hands back a sized block as it is,
+// and an empty one by a copy).
 //
 // Representation: `array` is a table of `sizeRow` row pointers, each row a
 // separate heap block of `sizeCol` elements. A matrix is either empty (0 x 0,
@@ -14,6 +15,8 @@
 
 #include <iosfwd>
 #include <type_traits>
+
+#include "tmatrix_errors.h"
 
 template <class TYPE>
 class TMatrix {
@@ -115,7 +118,8 @@ class TMatrix {
   int sizeRow;
   int sizeCol;
 
-  void error(int error_id) const;
+  using Error = tmatrix::Error;
+  void error(Error code) const;
 
   // Takes the storage of m, leaving m empty: how an operation hands back a
   // sized working matrix without copying it.

@@ -12,7 +12,7 @@
 #define PRODUCT_KERNEL_CLONES
 #endif
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 namespace {
 
 // Four doubles, one vector register where the target has 256-bit vectors.
@@ -152,4 +152,4 @@ void multiplyRowTables(const double* const* a, const double* const* b, double* c
     multiplyBySweep(a, b, c, rows, inner, cols);
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

@@ -2,7 +2,7 @@
 // the obvious triple loop.
 #pragma once
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 // Writes into the rows x cols table `c` the product of the rows x inner
 // table `a` and the inner x cols table `b`. Each element is summed as
@@ -13,4 +13,4 @@ namespace tmatrix_detail {
 void multiplyRowTables(const double* const* a, const double* const* b, double* const* c, int rows,
                        int inner, int cols);
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

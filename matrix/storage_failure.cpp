@@ -1,40 +1,65 @@
 #include "storage_failure.h"
 
-#include <unistd.h>
-
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
-namespace tmatrix_detail {
+#include "memory_room.h"
+
+namespace tmatrix::detail {
 
 namespace {
 
-std::uint64_t physicalMemoryBytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+// Bytes of row tables and rows that live matrices hold, at the sizes asked
+// for; updated by every thread that builds or destroys a matrix.
+std::atomic<std::uint64_t> held_bytes{0};
+// What the matrices held when the system's figures were last read.
+std::atomic<std::uint64_t> held_when_measured{0};
+
+// Reading the system's figures takes a few files under /proc, tens of
+// microseconds: too slow for the small vectors a solver step builds by the
+// thousand. They are read for a block of kMeasuredBytes or more, and when
+// the matrices have grown by kMeasuredGrowth since the last reading; below
+// that the reading stands.
+constexpr std::uint64_t kMeasuredBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMeasuredGrowth = std::uint64_t{64} << 20;
+
+// rows x cols elements and the row table, or kNoLimit when the count is
+// beyond 64 bits.
+std::uint64_t storageBytes(int rows, int cols, std::size_t elem_size) {
+  const auto r = static_cast<std::uint64_t>(rows);
+  // cols < 2^31 and elem_size is small, so the row's size cannot overflow.
+  const std::uint64_t row_bytes = static_cast<std::uint64_t>(cols) * elem_size + sizeof(void*);
+  return row_bytes > kNoLimit / r ? kNoLimit : r * row_bytes;
 }
 
 }  // namespace
 
-bool storageCanBeHad(int rows, int cols, std::size_t elem_size) {
-  static const std::uint64_t limit = physicalMemoryBytes();
-  const auto r = static_cast<std::uint64_t>(rows);
-  const auto c = static_cast<std::uint64_t>(cols);
-  // rows, cols < 2^31 and elem_size is small, so neither product overflows.
-  const std::uint64_t row_bytes = c * elem_size;
-  const std::uint64_t table_bytes = r * sizeof(void*);
-  if (row_bytes > limit || table_bytes > limit) return false;
-  return r <= (limit - table_bytes) / (row_bytes == 0 ? 1 : row_bytes);
+bool reserveStorage(int rows, int cols, std::size_t elem_size) {
+  const std::uint64_t bytes = storageBytes(rows, cols, elem_size);
+  if (bytes == kNoLimit) return false;
+  const std::uint64_t held = held_bytes.load(std::memory_order_relaxed);
+  const std::uint64_t measured = held_when_measured.load(std::memory_order_relaxed);
+  if (bytes >= kMeasuredBytes || held + bytes >= measured + kMeasuredGrowth) {
+    held_when_measured.store(held + bytes, std::memory_order_relaxed);
+    if (bytes > roomForMatrices(measureMemory(), held)) return false;
+  }
+  held_bytes.fetch_add(bytes, std::memory_order_relaxed);
+  return true;
 }
 
+void releaseStorage(int rows, int cols, std::size_t elem_size) {
+  held_bytes.fetch_sub(storageBytes(rows, cols, elem_size), std::memory_order_relaxed);
+}
+
+// The line is that of the failed check in tmatrix_storage.h, the part of
+// the MATRIX6.h library that allocates; the message names the library as
+// its users know it.
 void storageFailure(const char* condition, int line) {
   std::fprintf(stderr, "MATRIX6(%d): storage check failed: %s\n", line, condition);
   std::fflush(stderr);
   std::exit(EXIT_FAILURE);
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

@@ -1,19 +1,25 @@
-// Limits on matrix storage, and the stop taken when storage cannot be had.
+// The storage the program's matrices hold, the check that more can be had,
+// and the stop taken when it cannot.
 #pragma once
 
 #include <cstddef>
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
-// Whether rows x cols elements of elem_size bytes, with their row table, can
-// be held at all: the byte count must be expressible and no larger than the
-// machine's physical memory. The heap would often promise more (memory is
-// overcommitted) and the program would die later, when the rows are filled.
-bool storageCanBeHad(int rows, int cols, std::size_t elem_size);
+// Counts rows x cols elements of elem_size bytes, with their row table, as
+// held by a matrix when they can be had: the byte count must be expressible
+// and fit in what the process may still take (see memory_room.h) beside
+// what the matrices hold already. The heap would often promise more, since
+// memory is overcommitted, and the program would be killed later, when the
+// rows are written. Returns false, counting nothing, when they cannot.
+bool reserveStorage(int rows, int cols, std::size_t elem_size);
+
+// Counts storage of reserveStorage as given back.
+void releaseStorage(int rows, int cols, std::size_t elem_size);
 
 // Writes "MATRIX6(<line>): storage check failed: <condition>" to standard
 // error and ends the program with a non-zero status. Functions registered
 // with atexit still run, so the terminal is given back.
 [[noreturn]] void storageFailure(const char* condition, int line);
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail

@@ -8,7 +8,7 @@
 // like correct.
 #pragma once
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 // out[i][j] = op(a[i][j], b[i][j]) over a rows x cols block of row tables.
 template <class TYPE, class Op>
@@ -25,16 +25,16 @@ void mapElements(TYPE* const* out, const TYPE* const* a, int rows, int cols, Op 
     for (int j = 0; j < cols; ++j) out[i][j] = op(a[i][j]);
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail
 
 template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::operator+(const TMatrix& m) const {
   TMatrix t_m(sizeRow, sizeCol);
   if (sameShape(m))
-    tmatrix_detail::combineElements(t_m.array, array, m.array, sizeRow, sizeCol,
+    tmatrix::detail::combineElements(t_m.array, array, m.array, sizeRow, sizeCol,
                                     [](TYPE x, TYPE y) { return x + y; });
   else
-    error(7);
+    error(Error::kSumShapeMismatch);
   return TMatrix(t_m);
 }
 
@@ -42,10 +42,10 @@ template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::operator-(const TMatrix& m) const {
   TMatrix t_m(sizeRow, sizeCol);
   if (sameShape(m))
-    tmatrix_detail::combineElements(t_m.array, array, m.array, sizeRow, sizeCol,
+    tmatrix::detail::combineElements(t_m.array, array, m.array, sizeRow, sizeCol,
                                     [](TYPE x, TYPE y) { return x - y; });
   else
-    error(8);
+    error(Error::kDifferenceShapeMismatch);
   return TMatrix(t_m);
 }
 
@@ -53,66 +53,66 @@ template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::operator^(const TMatrix& m) const {
   TMatrix t_m(sizeRow, sizeCol);
   if (sameShape(m))
-    tmatrix_detail::combineElements(t_m.array, array, m.array, sizeRow, sizeCol,
+    tmatrix::detail::combineElements(t_m.array, array, m.array, sizeRow, sizeCol,
                                     [](TYPE x, TYPE y) { return x * y; });
   else
-    error(10);
+    error(Error::kElementProductShapeMismatch);
   return TMatrix(t_m);
 }
 
 template <class TYPE>
 TMatrix<TYPE>& TMatrix<TYPE>::operator+=(const TMatrix& m) {
   if (sameShape(m))
-    tmatrix_detail::combineElements(array, array, m.array, sizeRow, sizeCol,
+    tmatrix::detail::combineElements(array, array, m.array, sizeRow, sizeCol,
                                     [](TYPE x, TYPE y) { return x + y; });
   else
-    error(11);
+    error(Error::kAddShapeMismatch);
   return *this;
 }
 
 template <class TYPE>
 TMatrix<TYPE>& TMatrix<TYPE>::operator-=(const TMatrix& m) {
   if (sameShape(m))
-    tmatrix_detail::combineElements(array, array, m.array, sizeRow, sizeCol,
+    tmatrix::detail::combineElements(array, array, m.array, sizeRow, sizeCol,
                                     [](TYPE x, TYPE y) { return x - y; });
   else
-    error(12);
+    error(Error::kSubtractShapeMismatch);
   return *this;
 }
 
 template <class TYPE>
 TMatrix<TYPE>& TMatrix<TYPE>::operator^=(const TMatrix& m) {
   if (sameShape(m))
-    tmatrix_detail::combineElements(array, array, m.array, sizeRow, sizeCol,
+    tmatrix::detail::combineElements(array, array, m.array, sizeRow, sizeCol,
                                     [](TYPE x, TYPE y) { return x * y; });
   else
-    error(13);
+    error(Error::kElementMultiplyShapeMismatch);
   return *this;
 }
 
 template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::operator*(TYPE c) const {
   TMatrix t_m(sizeRow, sizeCol);
-  tmatrix_detail::mapElements(t_m.array, array, sizeRow, sizeCol, [c](TYPE x) { return x * c; });
+  tmatrix::detail::mapElements(t_m.array, array, sizeRow, sizeCol, [c](TYPE x) { return x * c; });
   return TMatrix(t_m);
 }
 
 template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::operator/(TYPE c) const {
   TMatrix t_m(sizeRow, sizeCol);
-  tmatrix_detail::mapElements(t_m.array, array, sizeRow, sizeCol, [c](TYPE x) { return x / c; });
+  tmatrix::detail::mapElements(t_m.array, array, sizeRow, sizeCol, [c](TYPE x) { return x / c; });
   return TMatrix(t_m);
 }
 
 template <class TYPE>
 TMatrix<TYPE>& TMatrix<TYPE>::operator*=(TYPE c) {
-  tmatrix_detail::mapElements(array, array, sizeRow, sizeCol, [c](TYPE x) { return x * c; });
+  tmatrix::detail::mapElements(array, array, sizeRow, sizeCol, [c](TYPE x) { return x * c; });
   return *this;
 }
 
 template <class TYPE>
 TMatrix<TYPE>& TMatrix<TYPE>::operator/=(TYPE c) {
-  tmatrix_detail::mapElements(array, array, sizeRow, sizeCol, [c](TYPE x) { return x / c; });
+  tmatrix::detail::mapElements(array, array, sizeRow, sizeCol, [c](TYPE x) { return x / c; });
   return *this;
 }
 
@@ -125,7 +125,7 @@ TMatrix<TYPE> TMatrix<TYPE>::operator+(TYPE c) const {
   if (sizeRow == sizeCol)
     for (int k = 0; k < sizeRow; ++k) t_m.array[k][k] = t_m.array[k][k] + c;
   else
-    error(14);
+    error(Error::kScalarSumNotSquare);
   return TMatrix(t_m);
 }
 
@@ -135,7 +135,7 @@ TMatrix<TYPE> TMatrix<TYPE>::operator-(TYPE c) const {
   if (sizeRow == sizeCol)
     for (int k = 0; k < sizeRow; ++k) t_m.array[k][k] = t_m.array[k][k] - c;
   else
-    error(15);
+    error(Error::kScalarDifferenceNotSquare);
   return TMatrix(t_m);
 }
 
@@ -144,7 +144,7 @@ TMatrix<TYPE>& TMatrix<TYPE>::operator+=(TYPE c) {
   if (sizeRow == sizeCol)
     for (int k = 0; k < sizeRow; ++k) array[k][k] = array[k][k] + c;
   else
-    error(16);
+    error(Error::kScalarAddNotSquare);
   return *this;
 }
 
@@ -153,7 +153,7 @@ TMatrix<TYPE>& TMatrix<TYPE>::operator-=(TYPE c) {
   if (sizeRow == sizeCol)
     for (int k = 0; k < sizeRow; ++k) array[k][k] = array[k][k] - c;
   else
-    error(17);
+    error(Error::kScalarSubtractNotSquare);
   return *this;
 }
 

@@ -6,7 +6,7 @@
 // first element is written, so a refused call leaves the matrix as it was.
 #pragma once
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 // Whether the run of `count` positions starting at the 1-based position
 // `first` lies within 1 .. limit. Written so that no sum can overflow.
@@ -14,7 +14,7 @@ inline bool runFits(int first, int count, int limit) {
   return first >= 1 && first <= limit && count >= 1 && count <= limit - first + 1;
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail
 
 template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::getRow(int row) const {
@@ -22,7 +22,7 @@ TMatrix<TYPE> TMatrix<TYPE>::getRow(int row) const {
   if (row >= 1 && row <= sizeRow)
     for (int j = 0; j < sizeCol; ++j) t_m.array[0][j] = array[row - 1][j];
   else
-    error(18);
+    error(Error::kRowOutside);
   return TMatrix(t_m);
 }
 
@@ -32,7 +32,7 @@ TMatrix<TYPE> TMatrix<TYPE>::getCol(int col) const {
   if (col >= 1 && col <= sizeCol)
     for (int i = 0; i < sizeRow; ++i) t_m.array[i][0] = array[i][col - 1];
   else
-    error(19);
+    error(Error::kColumnOutside);
   return TMatrix(t_m);
 }
 
@@ -42,11 +42,11 @@ TMatrix<TYPE> TMatrix<TYPE>::getCol(int col) const {
 template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::getPart(int i1, int j1, int m, int n) const {
   TMatrix res(m, n);
-  if (tmatrix_detail::runFits(i1, m, sizeRow) && tmatrix_detail::runFits(j1, n, sizeCol)) {
+  if (tmatrix::detail::runFits(i1, m, sizeRow) && tmatrix::detail::runFits(j1, n, sizeCol)) {
     for (int r = 0; r < m; ++r)
       for (int s = 0; s < n; ++s) res.array[r][s] = array[i1 - 1 + r][j1 - 1 + s];
   } else {
-    error(20);
+    error(Error::kBlockOutside);
   }
   if (res.array != nullptr) return TMatrix(res, TakeStorage{});
   return TMatrix(res);
@@ -55,7 +55,7 @@ TMatrix<TYPE> TMatrix<TYPE>::getPart(int i1, int j1, int m, int n) const {
 template <class TYPE>
 void TMatrix<TYPE>::setRow(int row_index, const TMatrix& m) {
   if (m.sizeRow != 1 || m.sizeCol != sizeCol || row_index < 1 || row_index > sizeRow) {
-    error(24);
+    error(Error::kSetRowMismatch);
     return;
   }
   for (int j = 0; j < sizeCol; ++j) array[row_index - 1][j] = m.array[0][j];
@@ -64,7 +64,7 @@ void TMatrix<TYPE>::setRow(int row_index, const TMatrix& m) {
 template <class TYPE>
 void TMatrix<TYPE>::setCol(int col_index, const TMatrix& m) {
   if (m.sizeRow != sizeRow || m.sizeCol != 1 || col_index < 1 || col_index > sizeCol) {
-    error(25);
+    error(Error::kSetColumnMismatch);
     return;
   }
   for (int i = 0; i < sizeRow; ++i) array[i][col_index - 1] = m.array[i][0];
@@ -76,8 +76,8 @@ template <class TYPE>
 void TMatrix<TYPE>::setPart(int i1, int j1, const TMatrix& t) {
   const int m = t.getSizeRow();
   const int n = t.getSizeCol();
-  if (!tmatrix_detail::runFits(i1, m, sizeRow) || !tmatrix_detail::runFits(j1, n, sizeCol)) {
-    error(21);
+  if (!tmatrix::detail::runFits(i1, m, sizeRow) || !tmatrix::detail::runFits(j1, n, sizeCol)) {
+    error(Error::kSetBlockOutside);
     return;
   }
   for (int r = 0; r < m; ++r)
@@ -87,7 +87,7 @@ void TMatrix<TYPE>::setPart(int i1, int j1, const TMatrix& t) {
 template <class TYPE>
 void TMatrix<TYPE>::swapRow(int i1, int i2) {
   if (i1 < 1 || i1 > sizeRow || i2 < 1 || i2 > sizeRow) {
-    error(22);
+    error(Error::kSwapRowOutside);
     return;
   }
   for (int j = 0; j < sizeCol; ++j) {
@@ -100,7 +100,7 @@ void TMatrix<TYPE>::swapRow(int i1, int i2) {
 template <class TYPE>
 void TMatrix<TYPE>::swapCol(int j1, int j2) {
   if (j1 < 1 || j1 > sizeCol || j2 < 1 || j2 > sizeCol) {
-    error(23);
+    error(Error::kSwapColumnOutside);
     return;
   }
   for (int i = 0; i < sizeRow; ++i) {

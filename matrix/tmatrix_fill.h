@@ -35,7 +35,7 @@ void TMatrix<TYPE>::initDynam(const TYPE* const* p, int size_r, int size_c) {
 template <class TYPE>
 TMatrix<TYPE>& TMatrix<TYPE>::setSingle(int n) {
   if (n < 1) {
-    error(28);
+    error(Error::kIdentitySizeBelowOne);
     return *this;
   }
   setSize(n, n);

@@ -12,11 +12,11 @@ template <class TYPE>
 TMatrix<TYPE> TMatrix<TYPE>::operator*(const TMatrix& m) const {
   TMatrix t_m(sizeRow, m.sizeCol);
   if (sizeCol != m.sizeRow) {
-    error(9);
+    error(Error::kProductInnerMismatch);
     return TMatrix(t_m);
   }
   if constexpr (std::is_same_v<TYPE, double>) {
-    tmatrix_detail::multiplyRowTables(array, m.array, t_m.array, sizeRow, sizeCol, m.sizeCol);
+    tmatrix::detail::multiplyRowTables(array, m.array, t_m.array, sizeRow, sizeCol, m.sizeCol);
   } else {
     for (int i = 0; i < sizeRow; ++i)
       for (int j = 0; j < m.sizeCol; ++j) {
@@ -39,14 +39,14 @@ TYPE TMatrix<TYPE>::operator%(const TMatrix& m) const {
     else if (sizeCol == 1)
       for (int i = 0; i < sizeRow; ++i) sum = array[i][0] * m.array[i][0] + sum;
     else
-      error(26);
+      error(Error::kDotOfSameShapeNonVectors);
   } else if (sizeRow == m.sizeCol && sizeCol == m.sizeRow) {
     if (sizeRow == 1)
       for (int i = 0; i < sizeCol; ++i) sum = array[0][i] * m.array[i][0] + sum;
     else if (sizeCol == 1)
       for (int i = 0; i < sizeRow; ++i) sum = array[i][0] * m.array[0][i] + sum;
     else
-      error(27);
+      error(Error::kDotOfTransposedNonVectors);
   }
   return sum;
 }

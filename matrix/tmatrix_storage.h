@@ -8,7 +8,7 @@
 #include "row_block_cache.h"
 #include "storage_failure.h"
 
-namespace tmatrix_detail {
+namespace tmatrix::detail {
 
 // What element access refers to on an empty matrix after reporting its
 // code: no element exists there, and the reference must not lead outside
@@ -25,12 +25,13 @@ TYPE& elementOfEmptyMatrix() {
 // rows from the heap. With zeroed every element reads zero, and large rows
 // come from calloc, whose pages nobody writes are never touched, so a large
 // matrix that a file fills only in part costs address space, not memory.
-// Without it the caller writes every element at once. Each block is
-// checked as it is obtained; sizes beyond the machine's memory stop the
-// program.
+// Without it the caller writes every element at once. The storage is
+// counted against what the process may still take before any block is
+// obtained, and each block is checked as it is obtained; storage that
+// cannot be had stops the program.
 template <class TYPE>
 TYPE** allocateRows(int row, int col, bool zeroed) {
-  if (!storageCanBeHad(row, col, sizeof(TYPE))) storageFailure("array!=NULL", __LINE__);
+  if (!reserveStorage(row, col, sizeof(TYPE))) storageFailure("array!=NULL", __LINE__);
   const std::size_t table_bytes = static_cast<std::size_t>(row) * sizeof(TYPE*);
   auto** const array = static_cast<TYPE**>(std::malloc(table_bytes));
   if (array == nullptr) storageFailure("array!=NULL", __LINE__);
@@ -43,7 +44,7 @@ TYPE** allocateRows(int row, int col, bool zeroed) {
   return array;
 }
 
-}  // namespace tmatrix_detail
+}  // namespace tmatrix::detail
 
 template <class TYPE>
 TMatrix<TYPE>::TMatrix() : array(nullptr), sizeRow(0), sizeCol(0) {}
@@ -52,12 +53,12 @@ TMatrix<TYPE>::TMatrix() : array(nullptr), sizeRow(0), sizeCol(0) {}
 template <class TYPE>
 TMatrix<TYPE>::TMatrix(const TMatrix& m) : TMatrix() {
   if (m.sizeRow < 1 || m.sizeCol < 1) {
-    error(1);
+    error(Error::kCopyOfEmpty);
     return;
   }
   sizeRow = m.sizeRow;
   sizeCol = m.sizeCol;
-  array = tmatrix_detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
+  array = tmatrix::detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
   for (int i = 0; i < sizeRow; ++i)
     for (int j = 0; j < sizeCol; ++j) array[i][j] = m.array[i][j];
 }
@@ -73,7 +74,7 @@ TMatrix<TYPE>::TMatrix(TMatrix& m, TakeStorage)
 template <class TYPE>
 TMatrix<TYPE>::TMatrix(int row, int col) : TMatrix() {
   if (row < 1 || col < 1) {
-    error(2);
+    error(Error::kSizeBelowOne);
     return;
   }
   allocate(row, col);
@@ -89,15 +90,16 @@ template <class TYPE>
 void TMatrix<TYPE>::allocate(int row, int col) {
   sizeRow = row;
   sizeCol = col;
-  array = tmatrix_detail::allocateRows<TYPE>(row, col, true);
+  array = tmatrix::detail::allocateRows<TYPE>(row, col, true);
 }
 
 template <class TYPE>
 void TMatrix<TYPE>::release() {
   if (array != nullptr) {
-    tmatrix_detail::giveBackRows(array, static_cast<std::size_t>(sizeRow),
+    tmatrix::detail::giveBackRows(array, static_cast<std::size_t>(sizeRow),
                                  static_cast<std::size_t>(sizeCol));
     std::free(array);
+    tmatrix::detail::releaseStorage(sizeRow, sizeCol, sizeof(TYPE));
   }
   array = nullptr;
   sizeRow = 0;
@@ -112,7 +114,7 @@ void TMatrix<TYPE>::setSize(int row, int col) {
     release();
     allocate(row, col);
   } else {
-    error(6);
+    error(Error::kSetSizeInvalid);
   }
 }
 
@@ -127,8 +129,8 @@ template <class TYPE>
 inline const TYPE& TMatrix<TYPE>::operator()(int row, int col) const {
   if (row >= 1 && row <= sizeRow && col >= 1 && col <= sizeCol) [[likely]]
     return array[row - 1][col - 1];
-  error(4);
-  if (array == nullptr) return tmatrix_detail::elementOfEmptyMatrix<TYPE>();
+  error(Error::kElementOutside);
+  if (array == nullptr) return tmatrix::detail::elementOfEmptyMatrix<TYPE>();
   return array[0][0];
 }
 
@@ -141,8 +143,8 @@ template <class TYPE>
 inline const TYPE& TMatrix<TYPE>::operator[](int k) const {
   if (sizeRow == 1 && k >= 1 && k <= sizeCol) return array[0][k - 1];
   if (sizeCol == 1 && k >= 1 && k <= sizeRow) return array[k - 1][0];
-  error(5);
-  if (array == nullptr) return tmatrix_detail::elementOfEmptyMatrix<TYPE>();
+  error(Error::kVectorIndexOutside);
+  if (array == nullptr) return tmatrix::detail::elementOfEmptyMatrix<TYPE>();
   return array[0][0];
 }
 
@@ -153,10 +155,10 @@ TMatrix<TYPE>& TMatrix<TYPE>::operator=(const TMatrix& m) {
   if (sizeRow == 0 && m.sizeRow > 0) {
     sizeRow = m.sizeRow;
     sizeCol = m.sizeCol;
-    array = tmatrix_detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
+    array = tmatrix::detail::allocateRows<TYPE>(sizeRow, sizeCol, false);
   }
   if (!sameShape(m)) {
-    error(3);
+    error(Error::kAssignShapeMismatch);
     return *this;
   }
   for (int i = 0; i < sizeRow; ++i)
@@ -165,6 +167,6 @@ TMatrix<TYPE>& TMatrix<TYPE>::operator=(const TMatrix& m) {
 }
 
 template <class TYPE>
-[[gnu::cold, gnu::noinline]] void TMatrix<TYPE>::error(int error_id) const {
-  std::cout << "TMatrix ERROR: #" << error_id << std::endl;
+[[gnu::cold, gnu::noinline]] void TMatrix<TYPE>::error(Error code) const {
+  std::cout << "TMatrix ERROR: #" << static_cast<int>(code) << std::endl;
 }

@@ -1,5 +1,6 @@
 #include "number_read.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <istream>
 #include <streambuf>
-#include <string>
 #include <system_error>
 
 namespace numread {
@@ -17,6 +17,12 @@ namespace {
 using Traits = std::char_traits<char>;
 
 constexpr int kEnd = Traits::eof();
+
+// A stream buffer may throw from its refill: a file stream does on a read
+// error. The readers then end as the stream's own extractors do, with
+// badbit and whatever was read kept, so a failing disk ends the input like
+// its end instead of ending the program.
+constexpr std::ios_base::iostate kReadError = std::ios_base::badbit;
 
 // Direct access to the get area of any stream buffer. A pointer to a
 // protected member formed in a derived class has the base class as its
@@ -79,80 +85,80 @@ int skipWhitespace(std::streambuf* sb) {
   return c;
 }
 
-// The characters of one number as it is read from the stream buffer: short
-// numbers stay on the stack, longer ones move to the heap.
-class Token {
+// The digits of one number as it is read character by character, held in
+// memory that does not depend on the number's length. The value is kept as
+// 0.d1 d2 d3 ... times 10^point, with d1 the leading non-zero digit. The
+// first kKeptDigits digits are kept; of the rest only whether one of them
+// is non-zero matters (a sticky digit after the kept ones), since a decimal
+// halfway between two doubles has at most 767 significant digits: the kept
+// digits and the sticky one round to the same double as the whole number.
+// The position of the point and the exponent saturate far beyond any range
+// a double has, so no count wraps around however long the text is.
+class BoundedDecimal {
  public:
-  void push(char c) {
-    if (size_ < sizeof(small_)) {
-      small_[size_++] = c;
+  void integerDigit(char c) {
+    if (kept_ == 0 && c == '0') return;  // a leading zero
+    keep(c);
+    point_ = saturated(point_ + 1);
+  }
+  void fractionDigit(char c) {
+    if (kept_ == 0 && c == '0') {
+      point_ = saturated(point_ - 1);
       return;
     }
-    if (size_ == sizeof(small_)) large_.assign(small_, size_);
-    large_.push_back(c);
-    ++size_;
+    keep(c);
   }
-  const char* begin() const { return size_ <= sizeof(small_) ? small_ : large_.data(); }
-  const char* end() const { return begin() + size_; }
+  void exponentDigit(char c) { exponent_ = saturated(exponent_ * 10 + (c - '0')); }
+  void negateExponent() { exponent_ = -exponent_; }
+
+  // The nearest double to the number read; beyond the range of double the
+  // largest double with the number's sign, below it zero with that sign.
+  double value(bool negative) const {
+    if (kept_ == 0) return negative ? -0.0 : 0.0;
+    // Both terms lie within kSaturation, so the sum cannot overflow; the
+    // text's exponent is clamped to a range from_chars takes as written.
+    const long long scale = std::clamp(point_ + exponent_, -kTextExponentLimit, kTextExponentLimit);
+    char text[kKeptDigits + 32];
+    char* p = text;
+    if (negative) *p++ = '-';
+    *p++ = '0';
+    *p++ = '.';
+    p = std::copy(digits_, digits_ + kept_, p);
+    if (sticky_) *p++ = '1';
+    *p++ = 'e';
+    p = std::to_chars(p, text + sizeof(text), scale).ptr;
+    double result = 0.0;
+    if (std::from_chars(text, p, result).ec == std::errc::result_out_of_range) {
+      // 0.d1... x 10^scale lies in [10^(scale-1), 10^scale): a positive
+      // scale is beyond DBL_MAX, any other is below the smallest subnormal.
+      result = scale > 0 ? DBL_MAX : 0.0;
+      if (negative) result = -result;
+    }
+    return result;
+  }
 
  private:
-  char small_[64];
-  std::string large_;
-  std::size_t size_ = 0;
+  static constexpr int kKeptDigits = 800;
+  // 10^17: ten times it plus a digit still fits in 64 bits.
+  static constexpr long long kSaturation = 100'000'000'000'000'000;
+  static constexpr long long kTextExponentLimit = 100'000;
+
+  static long long saturated(long long x) { return std::clamp(x, -kSaturation, kSaturation); }
+
+  void keep(char c) {
+    if (kept_ < kKeptDigits) {
+      digits_[kept_++] = c;
+    } else if (c != '0') {
+      sticky_ = true;
+    }
+  }
+
+  char digits_[kKeptDigits];
+  int kept_ = 0;
+  bool sticky_ = false;
+  long long point_ = 0;
+  long long exponent_ = 0;
 };
-
-// For a token that from_chars found out of range: true when its magnitude
-// is huge (it overflowed), false when it is tiny (it underflowed). Only the
-// position of the leading non-zero digit and the exponent matter, since the
-// two cases lie hundreds of decades apart.
-bool isHuge(const char* first, const char* last) {
-  const char* p = first;
-  if (p != last && *p == '-') ++p;
-  long long lead = 0;  // decimal exponent of the leading non-zero digit
-  bool found = false;
-  bool after_point = false;
-  for (; p != last && (isDigit(*p) || *p == '.'); ++p) {
-    if (*p == '.') {
-      after_point = true;
-      continue;
-    }
-    if (!found && *p == '0') {
-      if (after_point) --lead;
-      continue;
-    }
-    if (!found) {
-      found = true;
-      if (after_point) --lead;
-    } else if (!after_point) {
-      ++lead;
-    }
-  }
-  long long exponent = 0;
-  if (p != last) {  // 'e' or 'E', an optional sign, digits
-    ++p;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    for (; p != last; ++p) {
-      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
-    }
-    if (negative) exponent = -exponent;
-  }
-  return lead + exponent > 0;
-}
-
-// Converts a complete, valid token (no '+' in front) to the nearest double.
-// Beyond the range of double: the largest double with the number's sign, or
-// zero with that sign for a number too small even for a subnormal.
-double convert(const char* first, const char* last) {
-  double value = 0.0;
-  const auto result = std::from_chars(first, last, value);
-  if (result.ec == std::errc::result_out_of_range) {
-    const bool negative = *first == '-';
-    value = isHuge(first, last) ? DBL_MAX : 0.0;
-    if (negative) value = -value;
-  }
-  return value;
-}
 
 // Reads one number through the stream buffer's public interface, one
 // character at a time. The characters taken as the start of a number stay
@@ -164,38 +170,38 @@ bool readDoubleByChar(std::streambuf* sb, double& value, std::ios_base::iostate&
     state |= std::ios_base::eofbit | std::ios_base::failbit;
     return false;
   }
-  Token token;
-  auto take = [&] {
-    token.push(static_cast<char>(c));
+  BoundedDecimal number;
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
     c = sb->snextc();
-  };
-  bool valid = false;
-  if (c == '+') {
-    c = sb->snextc();
-  } else if (c == '-') {
-    take();
   }
-  int digits = 0;
-  for (; isDigit(c); ++digits) take();
+  bool any_digit = false;
+  for (; isDigit(c); c = sb->snextc()) {
+    number.integerDigit(static_cast<char>(c));
+    any_digit = true;
+  }
   if (c == '.') {
-    take();
-    for (; isDigit(c); ++digits) take();
-  }
-  if (digits > 0) {
-    valid = true;
-    if (c == 'e' || c == 'E') {
-      take();
-      if (c == '+' || c == '-') take();
-      valid = isDigit(c);
-      while (isDigit(c)) take();
+    for (c = sb->snextc(); isDigit(c); c = sb->snextc()) {
+      number.fractionDigit(static_cast<char>(c));
+      any_digit = true;
     }
+  }
+  bool valid = any_digit;
+  if (valid && (c == 'e' || c == 'E')) {
+    c = sb->snextc();
+    const bool negative_exponent = c == '-';
+    if (c == '+' || c == '-') c = sb->snextc();
+    valid = isDigit(c);
+    for (; isDigit(c); c = sb->snextc()) number.exponentDigit(static_cast<char>(c));
+    if (negative_exponent) number.negateExponent();
   }
   if (c == kEnd) state |= std::ios_base::eofbit;
   if (!valid) {
     state |= std::ios_base::failbit;
     return false;
   }
-  value = convert(token.begin(), token.end());
+  value = number.value(negative);
   return true;
 }
 
@@ -253,12 +259,11 @@ const char* readShortDecimal(const char* lead, const char* end, double& magnitud
 // decide: the area ends inside the number, the text is no number, or the
 // number is out of range. The character-wise reader settles those cases.
 const char* readDoubleInArea(const char* p, const char* end, double& value) {
-  // Signs are stepped over without a branch: in a row of numbers they come
-  // and go at random, and a mispredicted jump costs as much as the scan.
-  const bool plus = *p == '+';
   const bool minus = *p == '-';
-  const char* first = p + plus;  // from_chars takes no '+'
-  const char* lead = p + (plus | minus);
+  const char* first = p;  // from_chars takes no '+'
+  if (*p == '+') ++first;
+  const char* lead = first;
+  if (minus) ++lead;
   // The check of the leading character keeps out what from_chars takes but
   // a number here is not: "inf", "nan", a second sign.
   if (lead == end || !(isDigit(*lead) || *lead == '.')) return nullptr;
@@ -280,14 +285,10 @@ const char* readDoubleInArea(const char* p, const char* end, double& value) {
   return stop;
 }
 
-}  // namespace
-
-std::size_t readDoubles(std::istream& in, double* dst, std::size_t count) {
-  const std::istream::sentry usable(in, true);
-  if (!usable) return 0;
-  std::streambuf* sb = in.rdbuf();
-  std::ios_base::iostate state = std::ios_base::goodbit;
-  std::size_t stored = 0;
+// Reads into dst[stored ..] until count numbers are stored or one cannot
+// be read; the end conditions met are added to state.
+void readDoublesFrom(std::streambuf* sb, double* dst, std::size_t count, std::size_t& stored,
+                     std::ios_base::iostate& state) {
   while (stored < count) {
     // As many numbers as lie wholly in the get area, consumed in one step.
     const char* p = GetArea::next(sb);
@@ -318,17 +319,14 @@ std::size_t readDoubles(std::istream& in, double* dst, std::size_t count) {
       break;
     }
   }
-  in.setstate(state);
-  return stored;
 }
 
-bool readDouble(std::istream& in, double& value) { return readDoubles(in, &value, 1) == 1; }
+// What the digits of an integer came to.
+enum class Scanned { kNone, kValue, kBelow, kAbove };
 
-bool readInteger(std::istream& in, std::int64_t min, std::int64_t max, std::int64_t& value) {
-  const std::istream::sentry usable(in, true);
-  if (!usable) return false;
-  std::streambuf* sb = in.rdbuf();
-  std::ios_base::iostate state = std::ios_base::goodbit;
+// Reads one integer: kValue with number set, kBelow or kAbove for one
+// beyond the 64-bit range, kNone for text that is no integer.
+Scanned scanInteger(std::streambuf* sb, std::int64_t& number, std::ios_base::iostate& state) {
   int c = skipWhitespace(sb);
   bool valid = false;
   bool negative = false;
@@ -360,25 +358,61 @@ bool readInteger(std::istream& in, std::int64_t min, std::int64_t max, std::int6
     }
   }
   if (c == kEnd) state |= std::ios_base::eofbit;
+  if (!valid) return Scanned::kNone;
+  constexpr auto kMaxMagnitude = static_cast<std::uint64_t>(INT64_MAX);
+  if (!overflow && !negative && magnitude <= kMaxMagnitude) {
+    number = static_cast<std::int64_t>(magnitude);
+    return Scanned::kValue;
+  }
+  if (!overflow && negative && magnitude <= kMaxMagnitude + 1) {
+    number = magnitude == kMaxMagnitude + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+    return Scanned::kValue;
+  }
+  return negative ? Scanned::kBelow : Scanned::kAbove;
+}
 
-  std::int64_t number = 0;
-  if (valid && !overflow) {
-    constexpr auto kMaxMagnitude = static_cast<std::uint64_t>(INT64_MAX);
-    if (!negative && magnitude <= kMaxMagnitude) {
-      number = static_cast<std::int64_t>(magnitude);
-    } else if (negative && magnitude <= kMaxMagnitude + 1) {
-      number = magnitude == kMaxMagnitude + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
-    } else {
-      valid = false;
-    }
+// scanInteger on a stream: nothing when it is failed or at its end. The end
+// conditions met go into the stream; the caller adds failbit as it judges.
+Scanned scanInteger(std::istream& in, std::int64_t& number) {
+  const std::istream::sentry usable(in, true);
+  if (!usable) return Scanned::kNone;
+  std::ios_base::iostate state = std::ios_base::goodbit;
+  Scanned scanned = Scanned::kNone;
+  try {
+    scanned = scanInteger(in.rdbuf(), number, state);
+  } catch (...) {
+    state |= kReadError;
   }
-  if (!valid || overflow || number < min || number > max) {
-    in.setstate(state | std::ios_base::failbit);
-    return false;
-  }
-  value = number;
   in.setstate(state);
-  return true;
+  return scanned;
+}
+
+}  // namespace
+
+std::size_t readDoubles(std::istream& in, double* dst, std::size_t count) {
+  const std::istream::sentry usable(in, true);
+  if (!usable) return 0;
+  std::ios_base::iostate state = std::ios_base::goodbit;
+  std::size_t stored = 0;
+  try {
+    readDoublesFrom(in.rdbuf(), dst, count, stored, state);
+  } catch (...) {
+    state |= kReadError;
+  }
+  in.setstate(state);
+  return stored;
+}
+
+bool readDouble(std::istream& in, double& value) { return readDoubles(in, &value, 1) == 1; }
+
+bool readInteger(std::istream& in, std::int64_t min, std::int64_t max, std::int64_t& value) {
+  std::int64_t number = 0;
+  if (scanInteger(in, number) == Scanned::kValue && number >= min && number <= max) {
+    value = number;
+    return true;
+  }
+  in.setstate(std::ios_base::failbit);
+  return false;
 }
 
 bool readInt(std::istream& in, int& value) {
@@ -386,6 +420,21 @@ bool readInt(std::istream& in, int& value) {
   if (!readInteger(in, INT_MIN, INT_MAX, number)) return false;
   value = static_cast<int>(number);
   return true;
+}
+
+bool readIntOrNearest(std::istream& in, int& value) {
+  std::int64_t number = 0;
+  const Scanned scanned = scanInteger(in, number);
+  if (scanned == Scanned::kValue && number >= INT_MIN && number <= INT_MAX) {
+    value = static_cast<int>(number);
+    return true;
+  }
+  const bool below = scanned == Scanned::kBelow || (scanned == Scanned::kValue && number < INT_MIN);
+  const bool above = scanned == Scanned::kAbove || (scanned == Scanned::kValue && number > INT_MAX);
+  if (below) value = INT_MIN;
+  if (above) value = INT_MAX;
+  in.setstate(std::ios_base::failbit);
+  return false;
 }
 
 }  // namespace numread

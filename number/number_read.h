@@ -8,6 +8,12 @@
 // Characters taken as the start of a number stay consumed when the text
 // turns out to be none (the "-" of "-x", the "1e" of "1ex"); the character
 // that stopped the read stays in the stream.
+//
+// The memory a read uses does not depend on the length of the number: a
+// number of any length, and an exponent of any length, read as the nearest
+// double. A stream buffer that throws while it is read (as a file stream
+// does on a read error) ends the read with badbit set; what was stored
+// before stays, and the exception goes no further.
 #pragma once
 
 #include <cstddef>
@@ -35,5 +41,10 @@ bool readInteger(std::istream& in, std::int64_t min, std::int64_t max,
 
 // readInteger for an int target (std::int32_t is int on this platform).
 bool readInt(std::istream& in, int& value);
+
+// readInt, except that an integer outside int is stored as the nearer of
+// INT_MIN and INT_MAX, as a stream's own extraction of an int does; the
+// read still fails. Text that is no integer leaves value as it was.
+bool readIntOrNearest(std::istream& in, int& value);
 
 }  // namespace numread

@@ -25,16 +25,6 @@ constexpr std::array<long double, kMaxPowerOfTen + 1> makePowerTable() {
 
 constexpr std::array<long double, kMaxPowerOfTen + 1> kPowersOfTen = makePowerTable();
 
-// a / 10^e in extended precision (a * 10^-e for negative e). The operation
-// that does not apply is by 10^0 = 1 and exact: no branch on the sign of e,
-// which follows the magnitude of the value and would be mispredicted for
-// data of mixed magnitudes.
-constexpr long double scaleDown(double a, int e) {
-  const long double wide = a;
-  return wide * kPowersOfTen[static_cast<std::size_t>(e < 0 ? -e : 0)] /
-         kPowersOfTen[static_cast<std::size_t>(e > 0 ? e : 0)];
-}
-
 }  // namespace
 
 long double powerOfTen(int n) { return kPowersOfTen[static_cast<std::size_t>(n)]; }
@@ -76,32 +66,11 @@ int binaryExponent(double a) {
   return (63 - std::countl_zero(fraction)) - 1074;
 }
 
-// Exponent estimates from binaryExponent(a) * 2466 / 8192.
-constexpr int kMinEstimate = -323;
-constexpr int kMaxEstimate = 307;
-
-// The smallest double a > 0 with scaleDown(a, e) >= 1. The scaled value
-// grows with a, so it lies below 1 exactly for the a below this threshold;
-// comparing a with it tells as soon as e is known, without waiting for the
-// division, whether the value is to be multiplied by 10.
-constexpr double belowOneThreshold(int e) {
-  const long double power = detail::kPowersOfTen[static_cast<std::size_t>(e < 0 ? -e : e)];
-  auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(e < 0 ? 1 / power : power));
-  while (detail::scaleDown(std::bit_cast<double>(bits), e) >= 1) --bits;
-  while (detail::scaleDown(std::bit_cast<double>(bits), e) < 1) ++bits;
-  return std::bit_cast<double>(bits);
+// a / 10^e in extended precision (a * 10^-e for negative e).
+long double scaleDown(double a, int e) {
+  const long double wide = a;
+  return e < 0 ? wide * detail::powerOfTen(-e) : wide / detail::powerOfTen(e);
 }
-
-constexpr std::array<double, kMaxEstimate - kMinEstimate + 1> kBelowOneThresholds = [] {
-  std::array<double, kMaxEstimate - kMinEstimate + 1> table{};
-  for (int e = kMinEstimate; e <= kMaxEstimate; ++e)
-    table[static_cast<std::size_t>(e - kMinEstimate)] = belowOneThreshold(e);
-  return table;
-}();
-
-// A factor picked by a condition in place of a branch on it, which data of
-// mixed magnitudes would mispredict: multiplying by 1 is exact.
-constexpr long double kOneOrTen[2] = {1.0L, 10.0L};
 
 // Takes the leading digit of m (0 <= m < 10) and moves the next one up.
 char takeDigit(long double& m) {
@@ -143,13 +112,21 @@ struct Extended {
 // such load to eight bytes). Rounding to a double changes the exponent only
 // when it carries into the next power of two, from a significand whose top
 // two bits are set; a value just above a power of two, rounded down to it,
-// has them 10.
+// has them 10. Measured: formatNumber takes 11 to 13 % less time than with
+// the exponent word loaded (bench/fast_path_bench.cpp).
 Extended fieldsOf(long double m) {
   std::uint64_t significand = 0;
   std::memcpy(&significand, &m, sizeof significand);
+#ifdef NUMTEXT_EXPONENT_FROM_STORE
+  // The plain form, built only by the benchmark that measures the one below.
+  std::uint16_t sign_and_exponent = 0;
+  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&m) + 8, sizeof sign_and_exponent);
+  return {significand, sign_and_exponent};
+#else
   const auto rounded = std::bit_cast<std::uint64_t>(static_cast<double>(m));
   const bool carried = (rounded & ((std::uint64_t{1} << 52) - 1)) == 0 && (significand >> 62) == 3;
   return {significand, static_cast<int>(rounded >> 52) - 1023 + 16383 - (carried ? 1 : 0)};
+#endif
 }
 
 // m >= 10 for the fields of a positive m: 10 is 0xA * 2^60 * 2^(3 - 63).
@@ -162,21 +139,12 @@ bool atLeastTen(Extended m) {
 // as the integer they spell, found with integer arithmetic; false where
 // that arithmetic cannot vouch for them.
 //
-// With 1 <= m < 2^(q+1), q <= 3, m is d0 + f / 2^64, and f is a multiple of
-// 2^(q+1) since m has a 64-bit significand. Each step subtracts its digit
-// exactly and rounds 10 f to 64 significant bits: with the new digit w bits
-// wide (w <= 4), the low w bits of 10 f go. 10 f has one trailing zero more
-// than f, so while no bit is lost the steps run exactly, on the exact
-// expansion of m, each adding a trailing zero. Hence if f is a multiple of
-// 8 no step loses a bit; otherwise at most the first step that does, the
-// first or the second, changes the value, by at most 8 units of 2^-64, and
-// leaves a multiple of 8 behind, after which every step is exact again.
-// The digits then spell floor((f * 10^(count-1) + c) / 2^64) with
-// |c| <= 8 * 10^12 < 2^44 (a change that rounds f up to a whole unit carries
-// into its digit, where a 9 would become the character after '9'; the low
-// word of the product then lies within c of 2^64). The exact quotient is
-// theirs when the low word of the exact product lies at least 2^44 from a
-// multiple of 2^64.
+// For 1 <= m < 16 write m = d0 + f / 2^64. The stepwise digits spell
+// d0 * 10^(count-1) + floor(f * 10^(count-1) / 2^64): always when f is a
+// multiple of 8, otherwise whenever the low word of that product lies at
+// least 2^44 from a multiple of 2^64. number/NOTES.md has the argument;
+// number_text_reference_test checks the digits byte for byte against
+// takeDigits, for doubles and for scaled values that no double leads to.
 [[gnu::always_inline]] inline bool digitsByExpansion(Extended m, int count,
                                                      std::uint64_t& digits) {
   const int q = m.exponent - 16383;
@@ -260,10 +228,13 @@ std::size_t format(double v, bool show_point, char* out) {
     return static_cast<std::size_t>(p - out) + (show_point ? 8 : 1);
   }
 
+  // An estimate above the decimal exponent leaves the scaled value below 1.
   int e = binaryExponent(a) * 2466 / 8192;
-  const int below_one = a < kBelowOneThresholds[static_cast<std::size_t>(e - kMinEstimate)] ? 1 : 0;
-  long double m = detail::scaleDown(a, e) * kOneOrTen[below_one];
-  e -= below_one;
+  long double m = scaleDown(a, e);
+  if (m < 1) {
+    m *= 10;
+    e -= 1;
+  }
 
   // The notation follows the exponent estimated before rounding, so a value
   // that rounds up across a boundary keeps the notation it started with.

@@ -1,10 +1,13 @@
 #include <cmath>
 #include <iostream>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "one_pass_step.h"
 #include "solver.h"
 #include "step_threads.h"
+#include "storage_failure.h"
 
 namespace {
 
@@ -64,18 +67,25 @@ TMatrix<double> solveThroughMatrices(const TMatrix<double>& a, const TMatrix<dou
 TMatrix<double> solveInOnePass(const TMatrix<double>& a, const TMatrix<double>& b, double sigma,
                                std::int32_t max_step, const SolveProgress& progress) {
   const int n = a.getSizeRow();
-  std::vector<const double*> rows;
-  std::vector<double> rhs;
-  rows.reserve(static_cast<std::size_t>(n));
-  rhs.reserve(static_cast<std::size_t>(n));
-  for (int i = 1; i <= n; ++i) {
-    rows.push_back(&a(i, 1));
-    rhs.push_back(b(i, 1));
+  std::optional<descent::OnePassStep> step;
+  try {
+    std::vector<const double*> rows;
+    std::vector<double> rhs;
+    rows.reserve(static_cast<std::size_t>(n));
+    rhs.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+      rows.push_back(&a(i, 1));
+      rhs.push_back(b(i, 1));
+    }
+    step.emplace(std::move(rows), std::move(rhs), descent::stepThreadsFor(n));
+  } catch (const std::bad_alloc&) {
+    // The step's vectors, a few times n doubles, are storage like a
+    // matrix's: without them the program stops as it does for a matrix.
+    tmatrix::detail::storageFailure("array!=NULL", __LINE__);
   }
-  descent::OnePassStep step(std::move(rows), std::move(rhs), descent::stepThreadsFor(n));
   std::int32_t k = 0;
   while (k < max_step) {
-    const double residual_norm = std::sqrt(step.advance());
+    const double residual_norm = std::sqrt(step->advance());
     if (progress.step) progress.step(k + 1, residual_norm);
     if (residual_norm < sigma) break;
     ++k;
@@ -83,7 +93,7 @@ TMatrix<double> solveInOnePass(const TMatrix<double>& a, const TMatrix<double>& 
   if (progress.finish) progress.finish();
   reportSteps(k, max_step);
   TMatrix<double> x(n, 1);
-  for (int i = 1; i <= n; ++i) x(i, 1) = step.x()[static_cast<std::size_t>(i - 1)];
+  for (int i = 1; i <= n; ++i) x(i, 1) = step->x()[static_cast<std::size_t>(i - 1)];
   return x;
 }
 

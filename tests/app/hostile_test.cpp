@@ -1,9 +1,13 @@
 // End-to-end: inputs meant to break the program. Each ends in a message, a
 // value kept, or the clear storage-failure stop; never in a crash or a hang.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "run_program.h"
 #include "transcript.h"
@@ -11,6 +15,24 @@
 using namespace transcript;
 
 namespace {
+
+// The sanitizers reserve terabytes of address space at start, so a run
+// under an address-space limit needs a build without them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+
+const std::string kTwoSolved = "Решение: \n      0.090909\n      0.636364\n";
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 class HostileInput : public ::testing::Test {
  protected:
@@ -29,6 +51,7 @@ class HostileInput : public ::testing::Test {
 };
 
 TEST_F(HostileInput, SystemFiles) {
+  const std::string million_zeros(1000000, '0');
   struct Case {
     const char* name;
     std::string content;
@@ -46,6 +69,14 @@ TEST_F(HostileInput, SystemFiles) {
        " 1.797693e+308      1.000000\n"},
       {"1e400 and -1e400", "1\n1e400 -1e400\n", " 1.797693e+308-1.797693e+308\n"},
       {"1e-400 is zero", "1\n1e-400 2\n", "      0.000000      2.000000\n"},
+      {"a million digits, then e-1000400", "1\n1" + million_zeros + "e-1000400 2",
+       "      0.000000      2.000000\n"},
+      {"a million digits after the point, then e1000400",
+       "1\n0." + million_zeros + "1e1000400 2", " 1.797693e+308      2.000000\n"},
+      {"a million digits, then a 20-digit negative exponent",
+       "1\n1" + million_zeros + "e-10000000000000000000 2", "      0.000000      2.000000\n"},
+      {"a million digits after the point, then a 20-digit exponent",
+       "1\n0." + million_zeros + "1e10000000000000000000 2", " 1.797693e+308      2.000000\n"},
       {"comma decimal stops the reading", "1\n1,5 2\n", "      1.000000      0.000000\n"},
       {"truncated last row", "2\n1 2 3\n4 5", "      1.000000      2.000000      3.000000\n"
                                              "      4.000000      5.000000      0.000000\n"},
@@ -73,6 +104,12 @@ TEST_F(HostileInput, FileNames) {
   const std::string name20(20, 'n');
   dir_.write(name20, kTwoEquations);
   const std::string name300(300 - 4, 'n');
+  // 19 characters in 26 bytes, and one more.
+  const std::string cyrillic19 = "матрица123456789012";
+  dir_.write(cyrillic19, kTwoEquations);
+  dir_.write("матрица12.txt", kTwoEquations);
+  const std::string cyrillic20 = "матрица1234567890123";
+  dir_.write(cyrillic20, kTwoEquations);
   std::filesystem::create_directory(dir_.path() / "dir");
   struct Case {
     const char* name;
@@ -83,6 +120,11 @@ TEST_F(HostileInput, FileNames) {
       {"19 characters load", name19, kTwoEquationsOnScreen},
       {"20 characters are refused, not cut", name20, cannotOpen(name20)},
       {"300 characters", name300 + ".txt", cannotOpen(name300 + ".txt")},
+      {"13 Cyrillic and Latin characters in 20 bytes load", "матрица12.txt", kTwoEquationsOnScreen},
+      {"19 characters in 26 bytes load", cyrillic19, kTwoEquationsOnScreen},
+      {"20 characters in 27 bytes are refused", cyrillic20, cannotOpen(cyrillic20)},
+      {"the message keeps the first 4096 bytes", std::string(5000, 'n'),
+       cannotOpen(std::string(4096, 'n'))},
       {"a directory", "dir", cannotOpen("dir")},
       {"control bytes in the name", "\x01\x02", cannotOpen("\x01\x02")},
   };
@@ -90,6 +132,78 @@ TEST_F(HostileInput, FileNames) {
     SCOPED_TRACE(c.name);
     const ProgramRun r = run("1" + c.typed + "\n\x1b");
     EXPECT_EQ(r.out, kMenu + kFilePrompt + c.shown + kMenu);
+  }
+}
+
+// Faults of the system under the program: each ends in a message or the
+// storage stop, never in an abort, a kill or a hang.
+TEST_F(HostileInput, FaultsOfTheSystemUnderneath) {
+  const auto make_fifo = [](const ScratchDir& dir, const char* name) {
+    ASSERT_EQ(mkfifo((dir.path() / name).c_str(), 0600), 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const ScratchDir&)> prepare;
+    std::string input;
+    std::uint64_t address_space;  // RLIMIT_AS, or 0
+    int exit_code;
+    std::string out_end;  // how standard output ends
+    std::string err;      // a part of standard error
+  };
+  const Case cases[] = {
+      {"a read error in the system file", [](const ScratchDir&) {}, "1/proc/self/mem\n\x1b", 0, 0,
+       kMenu + kFilePrompt + kMenu, ""},
+      {"/dev/full behind result.txt",
+       [](const ScratchDir& dir) {
+         std::filesystem::create_symlink("/dev/full", dir.path() / "result.txt");
+       },
+       "1two.txt\n4\x1b", 0, 0, kTwoSolved + "Не могу записать файл \"result.txt\"\n" + kMenu, ""},
+      {"a number of 2e8 digits under 600 MB",
+       [](const ScratchDir& dir) {
+         std::ofstream file(dir.path() / "f", std::ios::binary);
+         const std::string digits(1000000, '7');
+         file << "1\n";
+         for (int k = 0; k < 200; ++k) file << digits;
+         file << " 2\n";
+       },
+       "1f\n\x1b", 600 * kMiB, 0, kFilePrompt + " 1.797693e+308      2.000000\n" + kMenu, ""},
+      {"a name of 3e7 characters under 40 MB", [](const ScratchDir&) {},
+       "1" + std::string(30000000, 'n') + "\n\x1b", 40 * kMiB, 0,
+       kFilePrompt + cannotOpen(std::string(4096, 'n')) + kMenu, ""},
+      {"a matrix that loads under 70 MB but cannot be solved there",
+       [](const ScratchDir& dir) { dir.write("f", "2048\n"); }, "1f\n4\x1b", 70 * kMiB, 1,
+       "Максимальное кол-во шагов: 10000\n", "storage check failed: array!=NULL"},
+      {"a FIFO without a writer as the system file",
+       [&](const ScratchDir& dir) { make_fifo(dir, "fifo"); }, "1fifo\n\x1b", 0, 0,
+       kFilePrompt + cannotOpen("fifo") + kMenu, ""},
+      {"a FIFO without a reader as result.txt",
+       [&](const ScratchDir& dir) { make_fifo(dir, "result.txt"); }, "1two.txt\n4\x1b", 0, 0,
+       kTwoSolved + "Не могу создать файл \"result.txt\"\n" + kMenu, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.address_space != 0 && kSanitized) continue;
+    ScratchDir dir;
+    dir.write("two.txt", kTwoEquations);
+    c.prepare(dir);
+    const ProgramRun r = runProgram(SLAE_PATH, dir.path(), c.input, 30000, c.address_space);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_TRUE(endsWith(r.out, c.out_end))
+        << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 400));
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(HostileInput, StepLimitsBeyond32BitsAreTheNearestLimit) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"3000000000", "2147483647"},
+      {"-3000000000", "-2147483648"},
+      {"100000000000000000000000", "2147483647"},
+  };
+  for (const auto& [typed, shown] : cases) {
+    SCOPED_TRACE(typed);
+    const ProgramRun r = run("3" + typed + " rest of the line\n3\x1b");
+    EXPECT_EQ(r.out, kMenu + stepLimitPrompt("10000") + kMenu + stepLimitPrompt(shown) + kMenu);
   }
 }
 

@@ -54,8 +54,8 @@ TEST_F(MenuTranscript, Scripts) {
       {"text at the step prompt sets 0, and loading still works", "3abc def\n3\n5\n1two.txt\n\x1b",
        kMenu + stepLimitPrompt("10000") + kMenu + stepLimitPrompt("0") + kMenu + kFilePrompt +
            kTwoEquationsOnScreen + kMenu},
-      {"step limit beyond 32 bits is refused like text", "34294967296\n3\x1b",
-       kMenu + stepLimitPrompt("10000") + kMenu + stepLimitPrompt("0") + kMenu},
+      {"step limit beyond 32 bits is the nearest limit", "34294967296\n3\x1b",
+       kMenu + stepLimitPrompt("10000") + kMenu + stepLimitPrompt("2147483647") + kMenu},
   };
   dir_.write("two.txt", kTwoEquations);
   for (const Case& c : cases) {

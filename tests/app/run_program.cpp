@@ -3,13 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -22,7 +21,8 @@ void closeIfOpen(int& fd) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& directory,
-                      const std::string& input, int timeout_ms) {
+                      const std::string& input, int timeout_ms,
+                      std::uint64_t address_space_limit) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -35,6 +35,8 @@ ProgramRun runProgram(const std::string& program, const std::filesystem::path& d
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       close(fd);
     if (chdir(directory.c_str()) != 0) _exit(126);
+    const rlimit limit{address_space_limit, address_space_limit};
+    if (address_space_limit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -85,28 +87,4 @@ ProgramRun runProgram(const std::string& program, const std::filesystem::path& d
   waitpid(pid, &status, 0);
   if (!timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   return run;
-}
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "slae-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& content) const {
-  std::ofstream(path_ / name, std::ios::binary) << content;
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }

@@ -2,8 +2,11 @@
 // what it writes, for end-to-end tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "scratch_dir.h"
 
 struct ProgramRun {
   std::string out;   // standard output, byte for byte
@@ -12,23 +15,8 @@ struct ProgramRun {
 };
 
 // Starts `program` in `directory` with `input` on standard input, closes
-// the input after the last byte, and waits for the program to end.
+// the input after the last byte, and waits for the program to end. A
+// non-zero address_space_limit is set as the program's RLIMIT_AS.
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& directory,
-                      const std::string& input, int timeout_ms = 30000);
-
-// A fresh, empty directory below the system's temporary directory, removed
-// with its contents when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& content) const;
-  std::string read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
+                      const std::string& input, int timeout_ms = 30000,
+                      std::uint64_t address_space_limit = 0);

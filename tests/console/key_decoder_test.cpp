@@ -1,13 +1,12 @@
-// The key decoder fed scripted bytes; kPause in a script is a wait that
-// runs out before the next byte comes.
+// The key decoder fed scripted bytes.
 #include "key_decoder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <utility>
+#include <string>
 #include <vector>
 
+#include "byte_script.h"
 #include "console.h"
 
 namespace {
@@ -15,30 +14,12 @@ namespace {
 using console::detail::KeyDecoder;
 using console::detail::Wait;
 
-constexpr int kPause = console::detail::kTimedOut;
-constexpr int kEsc = 0x1B;
+constexpr int kEsc = console::kEscape;
 constexpr int kOther = console::kOtherKey;
 constexpr int kEnd = console::kEndOfInput;
 
-// Plays a script of bytes and pauses, and notes each wait asked for. A pause
-// while the decoder waits for a new key just passes; after the script comes
-// the end of input.
-struct Script {
-  explicit Script(std::vector<int> script_bytes) : bytes(std::move(script_bytes)) {}
-
-  std::vector<int> bytes;
-  std::size_t next = 0;
-  std::vector<Wait> waits;
-
-  int operator()(Wait wait) {
-    waits.push_back(wait);
-    while (wait == Wait::kForever && next < bytes.size() && bytes[next] == kPause) ++next;
-    return next < bytes.size() ? bytes[next++] : kEnd;
-  }
-};
-
 // The keys of a whole script, up to and including the first end of input.
-std::vector<int> keysOf(Script& script) {
+std::vector<int> keysOf(ByteScript& script) {
   KeyDecoder decoder([&script](Wait wait) { return script(wait); });
   std::vector<int> keys;
   while (keys.size() <= script.bytes.size()) {
@@ -84,7 +65,7 @@ TEST(KeyDecoder, ScriptsOfKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Script script(c.bytes);
+    ByteScript script(c.bytes);
     std::vector<int> expected = c.keys;
     expected.push_back(kEnd);
     EXPECT_EQ(keysOf(script), expected);
@@ -94,16 +75,27 @@ TEST(KeyDecoder, ScriptsOfKeys) {
 // An ordinary key is taken without waiting for anything after it; only an
 // ESC waits for the gap that tells Esc from a sequence.
 TEST(KeyDecoder, WaitsOnlyWhereAKeyMayGoOn) {
-  Script plain({'a'});
+  ByteScript plain({'a'});
   KeyDecoder plain_decoder([&plain](Wait wait) { return plain(wait); });
   EXPECT_EQ(plain_decoder.nextKey(), 'a');
   EXPECT_EQ(plain.waits, std::vector<Wait>{Wait::kForever});
 
-  Script arrow({kEsc, '[', 'A'});
+  ByteScript arrow({kEsc, '[', 'A'});
   KeyDecoder arrow_decoder([&arrow](Wait wait) { return arrow(wait); });
   EXPECT_EQ(arrow_decoder.nextKey(), kOther);
   EXPECT_EQ(arrow.waits,
             (std::vector<Wait>{Wait::kForever, Wait::kEscapeGap, Wait::kSequenceByte}));
+}
+
+// Each key's own bytes, whole: a byte kept for the next key is not among
+// them.
+TEST(KeyDecoder, KeyBytesAreTheKeysOwn) {
+  ByteScript script({0xD1, 0x8F, kEsc, '[', '3', '~', kEsc, '[', '1', '\n', 0xE2, 0x82, 'x'});
+  KeyDecoder decoder([&script](Wait wait) { return script(wait); });
+  for (const std::string expected : {"\xD1\x8F", "\x1b[3~", "\x1b[1", "\n", "\xE2\x82", "x"}) {
+    decoder.nextKey();
+    EXPECT_EQ(decoder.keyBytes(), expected);
+  }
 }
 
 }  // namespace

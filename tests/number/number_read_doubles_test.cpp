@@ -1,3 +1,8 @@
+// readDoubles, the bulk reader of a matrix file's numbers: values bit for
+// bit as from_chars gives them over every buffer size, the stop at text
+// that is no number, the end of input, where the stream is left, the short
+// decimals converted without from_chars, and a file stream whose numbers
+// straddle the buffer's refills.
 #include <gtest/gtest.h>
 
 #include <algorithm>

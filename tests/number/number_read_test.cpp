@@ -1,31 +1,30 @@
+// readDouble, readInt and readIntOrNearest, the readers of one number:
+// tables of inputs with what each reads and leaves behind, over every split
+// of the stream's buffer; the bounds of readInteger; failed and ended
+// streams and a buffer that throws; and the regressions of hex prefixes and
+// overflow.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <ios>
 #include <istream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "chunked_streambuf.h"
 #include "number_read.h"
+#include "reading_table.h"
 
 namespace {
 
-// A reader's view of a stream after one read: what is left in it and which
-// end condition it reached.
-struct After {
-  std::string rest;
-  bool fail;
-  bool eof;
-};
-
-After afterRead(std::istream& in) {
-  After after{"", in.fail(), in.eof()};
+// What is left in a stream after a read.
+std::string restOf(std::istream& in) {
   in.clear();
-  after.rest.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return after;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 constexpr double kUntouched = -777.0;
@@ -47,6 +46,15 @@ TEST(ReadDouble, TableOfInputs) {
   const std::string long_fraction = "0." + std::string(399, '3');
   const std::string long_in_range = "1" + std::string(300, '0');
   const std::string long_tiny = "0." + std::string(400, '0') + "1";
+  // A million digits against an exponent of seven: the position of the
+  // leading digit and the exponent must both count in full.
+  const std::string million_then_tiny = "1" + std::string(1000000, '0') + "e-1000400";
+  const std::string million_then_huge = "0." + std::string(1000000, '0') + "1e1000400";
+  // 2^53 + 1 lies halfway between two doubles; a non-zero digit far beyond
+  // the digits the reader keeps must still round it up.
+  const std::string halfway = "9007199254740993." + std::string(900, '0');
+  const std::string above_halfway = halfway + "1";
+  const std::string long_exponent = "1e" + std::string(30, '0') + "5";
   const DoubleCase cases[] = {
       {"1", true, 1.0, "", true},
       {" \t\n\v\f\r-2.5 x", true, -2.5, " x", false},
@@ -72,6 +80,15 @@ TEST(ReadDouble, TableOfInputs) {
       {"1e400 ", true, DBL_MAX, " ", false},
       {"-1e400 ", true, -DBL_MAX, " ", false},
       {"1e99999999999999999999", true, DBL_MAX, "", true},
+      // Exponents of 2^63 and 2^64 that wrap round in 64 bits.
+      {"1e9223372036854775808", true, DBL_MAX, "", true},
+      {"1e-9223372036854775809", true, 0.0, "", true},
+      {"-1e18446744073709551616", true, -DBL_MAX, "", true},
+      {million_then_tiny.c_str(), true, 0.0, "", true},
+      {million_then_huge.c_str(), true, DBL_MAX, "", true},
+      {halfway.c_str(), true, 9007199254740992.0, "", true},
+      {above_halfway.c_str(), true, 9007199254740994.0, "", true},
+      {long_exponent.c_str(), true, 1e5, "", true},
       {"1e-400", true, 0.0, "", true},
       {long_tiny.c_str(), true, 0.0, "", true},
       // No number.
@@ -96,25 +113,17 @@ TEST(ReadDouble, TableOfInputs) {
       {"+-5", false, 0, "-5", false},
       {"-inf", false, 0, "inf", false},
   };
-  for (const DoubleCase& c : cases) {
-    for (std::size_t chunk : kChunkSizes) {
-      SCOPED_TRACE(std::string("input \"") + c.input + "\", chunk " + std::to_string(chunk));
-      ChunkedStreambuf buffer(c.input, chunk);
-      std::istream in(&buffer);
-      double value = kUntouched;
-      EXPECT_EQ(numread::readDouble(in, value), c.ok);
-      const After after = afterRead(in);
-      EXPECT_EQ(after.fail, !c.ok);
-      EXPECT_EQ(after.eof, c.eof);
-      EXPECT_EQ(after.rest, c.rest);
-      if (c.ok) {
-        EXPECT_EQ(value, c.value);
-        EXPECT_EQ(std::signbit(value), std::signbit(c.value));
-      } else {
-        EXPECT_EQ(value, kUntouched);
-      }
+  runReadingTable(cases, [](std::istream& in, const DoubleCase& c) {
+    double value = kUntouched;
+    const bool ok = numread::readDouble(in, value);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    } else {
+      EXPECT_EQ(value, kUntouched);
     }
-  }
+    return ok;
+  });
 }
 
 struct IntCase {
@@ -163,20 +172,32 @@ TEST(ReadInt, TableOfInputs) {
       {"0x80000000", false, 0, "", true},
       {"99999999999999999999999 7", false, 0, " 7", false},
   };
-  for (const IntCase& c : cases) {
-    for (std::size_t chunk : kChunkSizes) {
-      SCOPED_TRACE(std::string("input \"") + c.input + "\", chunk " + std::to_string(chunk));
-      ChunkedStreambuf buffer(c.input, chunk);
-      std::istream in(&buffer);
-      int value = 12345;
-      EXPECT_EQ(numread::readInt(in, value), c.ok);
-      const After after = afterRead(in);
-      EXPECT_EQ(after.fail, !c.ok);
-      EXPECT_EQ(after.eof, c.eof);
-      EXPECT_EQ(after.rest, c.rest);
-      EXPECT_EQ(value, c.ok ? c.value : 12345);
-    }
-  }
+  runReadingTable(cases, [](std::istream& in, const IntCase& c) {
+    int value = 12345;
+    const bool ok = numread::readInt(in, value);
+    EXPECT_EQ(value, c.ok ? c.value : 12345);
+    return ok;
+  });
+}
+
+// At a prompt an int beyond its range is taken as the nearest limit, as a
+// stream's own extraction does, and still fails the read.
+TEST(ReadIntOrNearest, TableOfInputs) {
+  const IntCase cases[] = {
+      {"42", true, 42, "", true},
+      {"3000000000", false, INT_MAX, "", true},
+      {"-3000000000 x", false, INT_MIN, " x", false},
+      {"100000000000000000000000", false, INT_MAX, "", true},
+      {"-0x99999999999999999999", false, INT_MIN, "", true},
+      {"abc", false, 12345, "abc", false},
+      {"0x", false, 12345, "", true},
+  };
+  runReadingTable(cases, [](std::istream& in, const IntCase& c) {
+    int value = 12345;
+    const bool ok = numread::readIntOrNearest(in, value);
+    EXPECT_EQ(value, c.value);
+    return ok;
+  });
 }
 
 struct RangeCase {
@@ -227,7 +248,7 @@ TEST(NumberReaders, FailedStreamReadsNothing) {
   EXPECT_EQ(d, kUntouched);
   EXPECT_EQ(i, 12345);
   EXPECT_EQ(row[0], kUntouched);
-  EXPECT_EQ(afterRead(in).rest, "5 6");
+  EXPECT_EQ(restOf(in), "5 6");
 }
 
 TEST(NumberReaders, StreamAtItsEndReadsNothing) {
@@ -255,7 +276,42 @@ TEST(NumberReaders, MixedReadsShareOneStream) {
   const double expected[6] = {4, 1, 1, 1, 3, 2};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(values[k], expected[k]);
   EXPECT_TRUE(in.good());
-  EXPECT_EQ(afterRead(in).rest, "\n");
+  EXPECT_EQ(restOf(in), "\n");
+}
+
+// A file stream's buffer throws from its refill on a read error. The
+// readers end there as at the end of the input, with badbit; the numbers
+// read before stay, and nothing escapes.
+class FailingStreambuf : public std::streambuf {
+ public:
+  explicit FailingStreambuf(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(NumberReaders, ReadErrorEndsTheReadWithBadbit) {
+  for (const char* text : {"1 2 3", "1 2 3.25", "1 2 -"}) {
+    SCOPED_TRACE(text);
+    FailingStreambuf buffer(text);
+    std::istream in(&buffer);
+    double row[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+    EXPECT_EQ(numread::readDoubles(in, row, 4), 2u);
+    EXPECT_EQ(row[1], 2.0);
+    EXPECT_EQ(row[2], kUntouched);
+    EXPECT_TRUE(in.bad());
+  }
+  FailingStreambuf buffer("12");
+  std::istream in(&buffer);
+  int value = 5;
+  EXPECT_FALSE(numread::readInt(in, value));
+  EXPECT_EQ(value, 5);
+  EXPECT_TRUE(in.bad());
 }
 
 // Regressions.
@@ -268,7 +324,7 @@ TEST(NumberReaders, HexPrefixWithoutDigitsFailsRatherThanGuessing) {
   int value = 3;
   EXPECT_FALSE(numread::readInt(in, value));
   EXPECT_EQ(value, 3);
-  EXPECT_EQ(afterRead(in).rest, "z");
+  EXPECT_EQ(restOf(in), "z");
 }
 
 // An out-of-range number must not fail the stream: the next one is read.

@@ -1,3 +1,6 @@
+// formatNumber's text read back with readDouble lies within the rounding of
+// its last printed digit: random bit patterns, values across the notation
+// boundaries and the neighbours of the powers of ten.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,3 +1,7 @@
+// formatNumber's text: a table of values and their exact text, fixed
+// notation up to 2^24, exponent digits, the longest texts, infinities and
+// NaN, the power table's bits; and writeNumber on a stream, with its field
+// width and fill.
 #include <gtest/gtest.h>
 
 #include <cfloat>

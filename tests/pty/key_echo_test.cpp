@@ -4,11 +4,17 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty_session.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -78,8 +84,23 @@ TEST_F(KeyEcho, EachKeyArrivesAloneWithoutEnterOrEcho) {
   EXPECT_EQ(program_.output(), screen);
 }
 
+// The bytes of a sequence that a slow link delays a little after the ESC
+// are still one key, not Esc and two more keys.
+TEST_F(KeyEcho, SequenceDelayedAfterItsEscIsOneKey) {
+  ASSERT_TRUE(program_.waitFor("> ")) << program_.output();
+  ASSERT_TRUE(program_.waitForKeyMode());
+  program_.send(kEsc);
+  std::this_thread::sleep_for(30ms);  // the delay on the line, not a wait for the screen
+  program_.send("[A");
+  ASSERT_TRUE(program_.waitFor("256\r\n")) << program_.output();
+  ASSERT_NO_FATAL_FAILURE(press("x", "120\r\n"));
+  ASSERT_NO_FATAL_FAILURE(press(kEsc, "27\r\n"));
+  expectCleanExit();
+  EXPECT_EQ(program_.output(), "> 256\r\n> 120\r\n> 27\r\n");
+}
+
 // Keys typed faster than the program reads them wait for the next key read:
-// switching the terminal back and forth throws no input away.
+// nothing typed ahead is thrown away.
 TEST_F(KeyEcho, KeysTypedAheadAreKept) {
   ASSERT_NO_FATAL_FAILURE(press("xyz", "122\r\n"));
   ASSERT_NO_FATAL_FAILURE(press(kEsc, "27\r\n"));
@@ -87,9 +108,9 @@ TEST_F(KeyEcho, KeysTypedAheadAreKept) {
   EXPECT_EQ(program_.output(), "> 120\r\n> 121\r\n> 122\r\n> 27\r\n");
 }
 
-// Between key reads the terminal edits and echoes lines as before. The rest
-// of a line read word by word stays for the next word read; the key read
-// after it takes the next key typed, not the rest of the line or its Enter.
+// Between key reads lines are edited and echoed. The rest of a line read
+// word by word stays for the next word read; the key read after it takes
+// the next key typed, not the rest of the line or its Enter.
 TEST_F(KeyEcho, LineInputBetweenKeysKeepsItsRest) {
   ASSERT_NO_FATAL_FAILURE(press("w", "119\r\n"));
   program_.send("abc def\n");
@@ -102,9 +123,9 @@ TEST_F(KeyEcho, LineInputBetweenKeysKeepsItsRest) {
             "> 119\r\nabc def\r\nword:abc\r\n> 120\r\n> 119\r\nword:def\r\n> 27\r\n");
 }
 
-// While a key is awaited only line editing and echo are off; Ctrl+C still
-// raises SIGINT and output is still processed (a newline still starts the
-// next line at its left edge).
+// While the program reads, only the terminal's line editing and echo are
+// off; Ctrl+C still raises SIGINT and output is still processed (a newline
+// still starts the next line at its left edge).
 TEST_F(KeyEcho, KeyModeTurnsOffOnlyLineEditingAndEcho) {
   ASSERT_TRUE(program_.waitForKeyMode());
   const termios during = program_.currentModes();
@@ -118,26 +139,61 @@ TEST_F(KeyEcho, KeyModeTurnsOffOnlyLineEditingAndEcho) {
   expectCleanExit();
 }
 
-// A program stopped by a signal while it waits for a key leaves the terminal
-// as it found it, and still dies of that signal.
+// In a build with AddressSanitizer its runtime takes SIGSEGV, SIGBUS and
+// SIGFPE for its own report and exit; while this object lives, programs
+// started get them at their default dispositions, as without it.
+class FaultSignalsToTheProgram {
+ public:
+  FaultSignalsToTheProgram() {
+    const char* const options = std::getenv(kVariable);
+    saved_ = options != nullptr ? std::optional<std::string>(options) : std::nullopt;
+    const std::string added = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    setenv(kVariable, (saved_ ? *saved_ + ":" + added : added).c_str(), 1);
+  }
+  ~FaultSignalsToTheProgram() {
+    if (saved_) {
+      setenv(kVariable, saved_->c_str(), 1);
+    } else {
+      unsetenv(kVariable);
+    }
+  }
+  FaultSignalsToTheProgram(const FaultSignalsToTheProgram&) = delete;
+  FaultSignalsToTheProgram& operator=(const FaultSignalsToTheProgram&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "ASAN_OPTIONS";
+  std::optional<std::string> saved_;
+};
+
+// A program ended by a signal while it waits for a key leaves the terminal
+// as it found it, and still dies of that signal: every signal whose default
+// action ends a program, the fault signals among them.
 TEST(KeyEchoStopped, BySignalRestoresTheTerminal) {
   struct Case {
     const char* name;
     int signal_number;
-    bool typed;  // sent as Ctrl+C on the keyboard rather than with kill
+    const char* typed = nullptr;  // the keys that raise it, rather than kill
   };
   const Case cases[] = {
-      {"Ctrl+C", SIGINT, true},
-      {"SIGINT", SIGINT, false},
-      {"SIGTERM", SIGTERM, false},
-      {"SIGHUP", SIGHUP, false},
+      {"Ctrl+C", SIGINT, "\x03"},       {"Ctrl+\\", SIGQUIT, "\x1c"},
+      {"SIGINT", SIGINT},               {"SIGTERM", SIGTERM},
+      {"SIGHUP", SIGHUP},               {"SIGQUIT", SIGQUIT},
+      {"SIGUSR1", SIGUSR1},             {"SIGUSR2", SIGUSR2},
+      {"SIGALRM", SIGALRM},             {"SIGVTALRM", SIGVTALRM},
+      {"SIGPROF", SIGPROF},             {"SIGXCPU", SIGXCPU},
+      {"SIGXFSZ", SIGXFSZ},             {"SIGPIPE", SIGPIPE},
+      {"SIGSEGV", SIGSEGV},             {"SIGBUS", SIGBUS},
+      {"SIGFPE", SIGFPE},               {"SIGILL", SIGILL},
+      {"SIGABRT", SIGABRT},             {"SIGTRAP", SIGTRAP},
+      {"SIGSYS", SIGSYS},               {"a real-time signal", SIGRTMIN + 1},
   };
+  const FaultSignalsToTheProgram fault_signals;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtySession program(KEY_ECHO_PATH, std::filesystem::temp_directory_path());
     ASSERT_TRUE(program.waitForKeyMode());
-    if (c.typed) {
-      program.send("\x03");
+    if (c.typed != nullptr) {
+      program.send(c.typed);
     } else {
       program.sendSignal(c.signal_number);
     }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
 // becomes a job of its own in the foreground of the terminal, as a shell
 // with job control starts it; SIGTTOU is held off while it takes the
 // terminal from the background.
-[[noreturn]] void startProgram(int terminal, const char* program, const char* directory) {
+[[noreturn]] void startProgram(int terminal, char* const argv[], const char* directory,
+                               bool nonblocking) {
   setpgid(0, 0);
   sigset_t hold;
   sigemptyset(&hold);
@@ -41,16 +43,18 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
   tcsetpgrp(terminal, getpid());
   for (int fd = 0; fd <= 2; ++fd) dup2(terminal, fd);
   if (terminal > 2) close(terminal);
+  if (nonblocking) fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   // The program must meet the signals with their usual dispositions, even
   // when the test runner ignores or blocks some of them.
-  for (int signal_number :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT})
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number)
     signal(signal_number, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   if (chdir(directory) != 0) _exit(126);
-  execl(program, program, static_cast<char*>(nullptr));
+  execv(argv[0], argv);
   _exit(127);
 }
 
@@ -75,14 +79,14 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
 // the program's process id, shows every stop of the program by stopping
 // itself, continues the program when continued (as fg does), and ends as
 // the program ended.
-[[noreturn]] void startShell(int terminal, int master, int pid_report, const char* program,
-                             const char* directory) {
+[[noreturn]] void startShell(int terminal, int master, int pid_report, char* const argv[],
+                             const char* directory, bool nonblocking) {
   setsid();
   if (ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(126);
   close(master);
   const pid_t job = fork();
   if (job < 0) _exit(126);
-  if (job == 0) startProgram(terminal, program, directory);
+  if (job == 0) startProgram(terminal, argv, directory, nonblocking);
   close(terminal);
   if (write(pid_report, &job, sizeof job) != sizeof job) _exit(126);
   close(pid_report);
@@ -118,7 +122,15 @@ std::string describeModes(const termios& modes) {
 
 }  // namespace
 
-PtySession::PtySession(const std::string& program, const std::filesystem::path& directory) {
+PtySession::PtySession(const std::string& program, const std::filesystem::path& directory,
+                       const PtyOptions& options) {
+  // Made before fork: the child makes system calls only.
+  std::vector<std::string> words{program};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
     throw std::runtime_error("no pseudo-terminal");
@@ -127,7 +139,7 @@ PtySession::PtySession(const std::string& program, const std::filesystem::path& 
   terminal_path_ = name;
   const int terminal = open(terminal_path_.c_str(), O_RDWR | O_NOCTTY);
   if (terminal < 0) throw std::runtime_error("cannot open " + terminal_path_);
-  const winsize size{25, 80, 0, 0};
+  const winsize size{25, options.columns, 0, 0};
   ioctl(terminal, TIOCSWINSZ, &size);
   tcgetattr(terminal, &start_modes_);
 
@@ -136,7 +148,8 @@ PtySession::PtySession(const std::string& program, const std::filesystem::path& 
   shell_ = fork();
   if (shell_ < 0) throw std::runtime_error("fork failed");
   if (shell_ == 0)
-    startShell(terminal, master_, pid_report[1], program.c_str(), directory.c_str());
+    startShell(terminal, master_, pid_report[1], argv.data(), directory.c_str(),
+               options.nonblocking);
   // Only the program keeps the terminal open, so its output ends when it ends.
   close(terminal);
   close(pid_report[1]);
@@ -185,6 +198,11 @@ bool PtySession::waitForStop(std::chrono::milliseconds timeout) {
 }
 
 void PtySession::resume() { kill(shell_, SIGCONT); }
+
+void PtySession::resize(unsigned short columns) {
+  const winsize size{25, columns, 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);
+}
 
 void PtySession::readOutput(std::chrono::milliseconds wait) {
   if (output_ended_) {

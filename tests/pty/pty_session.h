@@ -12,6 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// How the program is started.
+struct PtyOptions {
+  std::vector<std::string> arguments;  // after the program's name
+  unsigned short columns = 80;         // the terminal's width; it has 25 rows
+  bool nonblocking = false;  // the terminal's file description left O_NONBLOCK
+};
 
 class PtySession {
  public:
@@ -21,8 +29,9 @@ class PtySession {
   // job control starts a command: in a process group of its own, in the
   // foreground, its parent a stand-in for the shell that leads the
   // terminal's session. Standard input, output and error are the terminal.
-  // Throws std::runtime_error when that fails.
-  PtySession(const std::string& program, const std::filesystem::path& directory);
+  // It dumps no core. Throws std::runtime_error when that fails.
+  PtySession(const std::string& program, const std::filesystem::path& directory,
+             const PtyOptions& options = {});
   // Kills the program if it still runs.
   ~PtySession();
   PtySession(const PtySession&) = delete;
@@ -37,6 +46,9 @@ class PtySession {
   bool waitForStop(std::chrono::milliseconds timeout = kPatience);
   // Continues the stopped program, as the shell's fg does.
   void resume();
+  // Gives the terminal a new width, as a window resized; the program gets
+  // SIGWINCH.
+  void resize(unsigned short columns);
 
   // Waits until `text` shows up in the output after the previous match. On
   // success the text before it becomes skipped() and the match ends where
@@ -47,8 +59,8 @@ class PtySession {
   // Everything the program wrote so far.
   const std::string& output() const { return output_; }
 
-  // Waits until the terminal no longer edits lines, that is, the program sits
-  // in a key read.
+  // Waits until the terminal no longer edits lines, that is, the program has
+  // taken the keyboard and reads the keys itself.
   bool waitForKeyMode(std::chrono::milliseconds timeout = kPatience);
 
   // Waits for the program to end and collects the rest of its output; gives

@@ -1,46 +1,23 @@
-// The program itself on a terminal: menu keys, a file name typed at the
-// prompt, the key presses that the loaded matrix and the solve report wait
-// for, and the terminal modes left behind when the program is killed or
-// stops for want of storage.
+// The program itself on a terminal: menu keys, lines typed at the prompts,
+// the key presses that the loaded matrix and the solve report wait for, the
+// progress line, the command-line arguments, and the terminal modes left
+// behind when the program is killed or stops for want of storage.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "pty_session.h"
+#include "scratch_dir.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// A fresh directory for the program to run in, removed afterwards.
-class WorkDirectory {
- public:
-  WorkDirectory() {
-    std::string name = (std::filesystem::temp_directory_path() / "slae-pty-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  ~WorkDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  WorkDirectory(const WorkDirectory&) = delete;
-  WorkDirectory& operator=(const WorkDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ / name) << content;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 constexpr const char* kMenuEnd = "Esc - Выход";
 constexpr const char* kClearScreen = "\x1b[2J\x1b[H";
@@ -85,7 +62,7 @@ void expectExitedWith(PtySession& slae, int code) {
 }
 
 TEST(SlaeOnTerminal, LoadsAndSolvesWithKeysOfItsOwn) {
-  WorkDirectory dir;
+  ScratchDir dir;
   dir.write("two.txt", kTwoEquations);
   PtySession slae(SLAE_PATH, dir.path());
 
@@ -96,7 +73,7 @@ TEST(SlaeOnTerminal, LoadsAndSolvesWithKeysOfItsOwn) {
   ASSERT_TRUE(slae.waitFor("Введите имя файла:")) << slae.output();
   EXPECT_EQ(slae.skipped(), std::string("\r\n\r\n\r\n") + kClearScreen);
 
-  // The name is typed on a line that the terminal edits and echoes.
+  // The name is typed on a line that the program edits and echoes.
   slae.send("two.txt\n");
   ASSERT_TRUE(slae.waitFor("\r\ntwo.txt\r\n")) << slae.output();
   ASSERT_TRUE(slae.waitFor("      4.000000      1.000000      1.000000\r\n"
@@ -113,8 +90,8 @@ TEST(SlaeOnTerminal, LoadsAndSolvesWithKeysOfItsOwn) {
   ASSERT_TRUE(slae.waitFor("Число шагов: 15\r\n")) << slae.output();
   ASSERT_TRUE(slae.waitFor("Решение: \r\n      0.090909\r\n      0.636364\r\n")) << slae.output();
   EXPECT_EQ(slae.skipped(), "");
-  // The report waits for a key with the result file written.
-  ASSERT_TRUE(slae.waitForKeyMode());
+  // The report waits for a key, with the result file written.
+  EXPECT_FALSE(slae.waitFor(kMenuEnd, 300ms)) << slae.output();
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "result.txt"));
   slae.send("y");
   ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
@@ -125,7 +102,7 @@ TEST(SlaeOnTerminal, LoadsAndSolvesWithKeysOfItsOwn) {
 
 enum class Moment { kMenu, kLoadWait, kSolving };
 
-void runUntil(PtySession& slae, const WorkDirectory& dir, Moment moment) {
+void runUntil(PtySession& slae, const ScratchDir& dir, Moment moment) {
   ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
   if (moment == Moment::kMenu) return;
   if (moment == Moment::kLoadWait) {
@@ -154,10 +131,15 @@ TEST(SlaeOnTerminal, KilledLeavesTheTerminalAsItWas) {
     const char* name;
     int signal_number;
     Moment moment;
+    const char* typed = nullptr;  // the keys that raise it, rather than kill
   };
   const Case cases[] = {
       {"SIGINT at the menu", SIGINT, Moment::kMenu},
       {"SIGTERM at the menu", SIGTERM, Moment::kMenu},
+      {"Ctrl+\\ at the menu", SIGQUIT, Moment::kMenu, "\x1c"},
+      {"SIGHUP at the menu", SIGHUP, Moment::kMenu},
+      {"SIGQUIT after loading", SIGQUIT, Moment::kLoadWait},
+      {"SIGQUIT while solving", SIGQUIT, Moment::kSolving},
       {"SIGINT after loading", SIGINT, Moment::kLoadWait},
       {"SIGTERM after loading", SIGTERM, Moment::kLoadWait},
       {"SIGINT while solving", SIGINT, Moment::kSolving},
@@ -165,10 +147,14 @@ TEST(SlaeOnTerminal, KilledLeavesTheTerminalAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkDirectory dir;
+    ScratchDir dir;
     PtySession slae(SLAE_PATH, dir.path());
     ASSERT_NO_FATAL_FAILURE(runUntil(slae, dir, c.moment));
-    slae.sendSignal(c.signal_number);
+    if (c.typed != nullptr) {
+      slae.send(c.typed);
+    } else {
+      slae.sendSignal(c.signal_number);
+    }
     const auto status = slae.waitForExit();
     ASSERT_TRUE(status.has_value()) << slae.output();
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << *status;
@@ -179,13 +165,219 @@ TEST(SlaeOnTerminal, KilledLeavesTheTerminalAsItWas) {
 // An order whose matrix the machine cannot hold stops the program with its
 // message and a failure status, and the terminal as it was.
 TEST(SlaeOnTerminal, StorageFailureStopLeavesTheTerminalAsItWas) {
-  WorkDirectory dir;
+  ScratchDir dir;
   dir.write("huge.txt", "100000\n");
   PtySession slae(SLAE_PATH, dir.path());
   ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
   ASSERT_NO_FATAL_FAILURE(startLoad(slae, "huge.txt"));
   expectExitedWith(slae, 1);
   EXPECT_NE(slae.output().find("storage check failed"), std::string::npos) << slae.output();
+}
+
+// Keys and lines typed in one burst, as a paste or a slow link delivers
+// them, each go to the read they were typed for: the name to the prompt,
+// the blank to the loaded matrix's wait, the rest to the menu, which
+// ignores it without echo. A later key 2 waits for a number typed at it.
+TEST(SlaeOnTerminal, BurstOfKeysGoesWhereItWasTyped) {
+  ScratchDir dir;
+  dir.write("two.txt", kTwoEquations);
+  PtySession slae(SLAE_PATH, dir.path());
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  slae.send("1two.txt\r 0.5\r");
+  ASSERT_TRUE(slae.waitFor("      1.000000      3.000000      2.000000\r\n")) << slae.output();
+  ASSERT_TRUE(slae.waitFor(kMenuEnd)) << "the blank did not end the load screen";
+  slae.send("2");
+  ASSERT_TRUE(slae.waitFor("(1.000000e-07): ")) << slae.output();
+  EXPECT_FALSE(slae.waitFor(kMenuEnd, 300ms)) << "key 2 took text not typed at it";
+  EXPECT_EQ(slae.output().find("0.5"), std::string::npos) << slae.output();
+  slae.send("0.25\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  slae.send("2");
+  ASSERT_TRUE(slae.waitFor("(0.250000): ")) << slae.output();
+}
+
+// Ignored keys at the menu, a long paste of them too, show nothing and do
+// not keep the command key after them from working; text that is not a
+// number takes the rest of its line with it: the next prompt waits for
+// typing.
+TEST(SlaeOnTerminal, IgnoredKeysAndBadTextLeaveTheNextPromptAlone) {
+  ScratchDir dir;
+  PtySession slae(SLAE_PATH, dir.path());
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  slae.send("59a" + std::string(10000, 'q') + "\r2");
+  ASSERT_TRUE(slae.waitFor("Введите погрешность вычислений (1.000000e-07): ")) << slae.output();
+  EXPECT_EQ(slae.skipped(), std::string("\r\n\r\n\r\n") + kClearScreen);
+  slae.send("abc 0.5\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  slae.send("2");
+  ASSERT_TRUE(slae.waitFor("(1.000000e-07): ")) << slae.output();
+  EXPECT_FALSE(slae.waitFor(kMenuEnd, 300ms)) << "the rest of the bad line reached the prompt";
+}
+
+// Ctrl+D on an empty line ends the read of that prompt only: the name
+// prompt gets no name, key 2 and key 3 keep their values, and every later
+// prompt reads what is typed at it. The typed line can be edited.
+TEST(SlaeOnTerminal, CtrlDEndsOnlyThatPrompt) {
+  ScratchDir dir;
+  dir.write("two.txt", kTwoEquations);
+  PtySession slae(SLAE_PATH, dir.path());
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  slae.send("1");
+  ASSERT_TRUE(slae.waitFor("Введите имя файла:\r\n")) << slae.output();
+  slae.send("\x04");
+  ASSERT_TRUE(slae.waitFor("Не могу открыть файл \"\"\r\n")) << slae.output();
+  slae.send("x");
+  for (const char* key : {"2", "3"}) {
+    SCOPED_TRACE(key);
+    ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+    slae.send(key);
+    ASSERT_TRUE(slae.waitFor("): ")) << slae.output();
+    slae.send("\x04");
+  }
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  slae.send("3");
+  ASSERT_TRUE(slae.waitFor("(10000): ")) << slae.output();
+  slae.send("9\x7f" "12\r");
+  ASSERT_TRUE(slae.waitFor("9\b \b12\r\n")) << slae.output();
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  slae.send("2");
+  ASSERT_TRUE(slae.waitFor("(1.000000e-07): ")) << slae.output();
+  slae.send("0.5\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "two.txt"));
+  ASSERT_TRUE(slae.waitFor("      4.000000      1.000000      1.000000\r\n")) << slae.output();
+  slae.send("x4");
+  ASSERT_TRUE(slae.waitFor("Погрешность: 0.500000\r\nМаксимальное кол-во шагов: 12\r\n"))
+      << slae.output();
+}
+
+// A terminal whose file description an earlier program left non-blocking
+// is waited for, not taken for the end of the input, and a screenful of
+// output far larger than the terminal buffers arrives whole.
+TEST(SlaeOnTerminal, NonBlockingTerminalIsWaitedFor) {
+  ScratchDir dir;
+  dir.write("big.txt", diagonallyDominantSystem(300));
+  PtySession slae(SLAE_PATH, dir.path(), {.arguments = {}, .columns = 80, .nonblocking = true});
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  EXPECT_FALSE(slae.waitForExit(300ms).has_value()) << "the program ended by itself";
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0.5"));
+  slae.send("2");
+  ASSERT_TRUE(slae.waitFor("(0.500000): ")) << slae.output();
+  slae.send("1\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
+  ASSERT_TRUE(slae.waitFor("    600.000000    300.000000\r\n")) << "the matrix was cut short";
+  slae.send("x\x1b");
+  expectExitedWith(slae, 0);
+}
+
+// The arguments are answered without the menu and without touching the
+// screen; an unknown one is refused on standard error.
+TEST(SlaeOnTerminal, CommandLineArguments) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string shown;  // part of what is written
+    int status;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Использование: slae", 0},
+      {{"-h"}, "SLAE_THREADS=N", 0},
+      {{"--version"}, std::string("slae ") + SLAE_VERSION + "\r\n", 0},
+      {{"file.txt"}, "\"file.txt\"; справка: slae --help\r\n", 2},
+      {{"--help", "--version"}, "\"--version\"; справка: slae --help\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    ScratchDir dir;
+    PtySession slae(SLAE_PATH, dir.path(), {.arguments = c.arguments});
+    ASSERT_NO_FATAL_FAILURE(expectExitedWith(slae, c.status));
+    EXPECT_NE(slae.output().find(c.shown), std::string::npos) << slae.output();
+    EXPECT_EQ(slae.output().find('\x1b'), std::string::npos) << "the screen was touched";
+    if (c.status != 0) {
+      EXPECT_EQ(slae.output().find("\r\n"), slae.output().size() - 2) << "not one line";
+    }
+  }
+}
+
+// A solve that runs for a while: an n x n system (n = 100) with an
+// accuracy of 0 and a step limit that, at the speed measured on a short
+// solve first, takes about `seconds`. Returns once the report's settings
+// are shown, that is, as the solve begins.
+void startLongSolve(PtySession& slae, const ScratchDir& dir, double seconds) {
+  dir.write("big.txt", diagonallyDominantSystem(100));
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
+  ASSERT_TRUE(slae.waitFor("      1.000000    200.000000    100.000000\r\n")) << slae.output();
+  slae.send("x");
+  const std::string trial_steps = "10000";
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '3', trial_steps));
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0"));
+  slae.send("4");
+  ASSERT_TRUE(slae.waitFor("Максимальное кол-во шагов: " + trial_steps + "\r\n")) << slae.output();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(slae.waitFor("Число шагов: " + trial_steps)) << slae.output();
+  const std::chrono::duration<double> trial = std::chrono::steady_clock::now() - start;
+  const auto steps =
+      static_cast<long>(std::stod(trial_steps) * seconds / std::max(trial.count(), 1e-3));
+  // Keys typed before the solution shows are dropped.
+  ASSERT_TRUE(slae.waitFor("Решение: \r\n")) << slae.output();
+  slae.send("x");
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '3', std::to_string(steps)));
+  slae.send("4");
+  ASSERT_TRUE(slae.waitFor("Максимальное кол-во шагов: " + std::to_string(steps) + "\r\n"))
+      << slae.output();
+}
+
+// Keys typed during a solve never show, and the report stays until a key
+// pressed after it is shown.
+TEST(SlaeOnTerminal, KeysTypedDuringASolveAreDropped) {
+  ScratchDir dir;
+  PtySession slae(SLAE_PATH, dir.path());
+  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae, dir, 2.0));
+  ASSERT_TRUE(slae.waitFor("Шаг ")) << "no progress line";
+  slae.send("typed\r4\r");
+  ASSERT_TRUE(slae.waitFor("Решение: \r\n")) << slae.output();
+  EXPECT_FALSE(slae.waitFor(kMenuEnd, 500ms)) << "a key typed during the solve ended the report";
+  EXPECT_EQ(slae.output().find("typed"), std::string::npos) << "typed keys were echoed";
+  slae.send("y");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  EXPECT_FALSE(slae.waitFor("Решение СЛАУ", 300ms)) << "the 4 typed during the solve was kept";
+}
+
+// Each part of `text` that starts with `start`, up to the next carriage
+// return.
+std::vector<std::string> piecesStartingWith(const std::string& text, const std::string& start) {
+  std::vector<std::string> pieces;
+  for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1))
+    pieces.push_back(text.substr(at, text.find('\r', at) - at));
+  return pieces;
+}
+
+std::size_t codePoints(const std::string& utf8) {
+  std::size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// On a narrow terminal the progress line is cut to one column less than
+// the width, taken again when the window is resized, so it never wraps and
+// leaves no stale line; it is erased before the step count.
+TEST(SlaeOnTerminal, ProgressLineFitsANarrowTerminal) {
+  ScratchDir dir;
+  PtySession slae(SLAE_PATH, dir.path(), {.arguments = {}, .columns = 30});
+  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae, dir, 2.0));
+  ASSERT_TRUE(slae.waitFor("Шаг ")) << "no progress line";
+  slae.resize(20);
+  ASSERT_TRUE(slae.waitFor("Число шагов: ")) << slae.output();
+  const std::string solving = slae.skipped();
+  EXPECT_EQ(solving.substr(solving.size() - 4), "\r\x1b[K") << "the progress line stays";
+  const std::vector<std::string> lines = piecesStartingWith("Шаг " + solving, "Шаг ");
+  ASSERT_GE(lines.size(), 3u) << solving;
+  for (const std::string& line : lines) {
+    EXPECT_LE(codePoints(line), 29u + 3u) << line;  // 3: the erase to the line's end
+    EXPECT_EQ(line.substr(line.size() - 3), "\x1b[K") << line;
+  }
+  EXPECT_LE(codePoints(lines.back()), 19u + 3u) << "the new width was not taken";
 }
 
 }  // namespace

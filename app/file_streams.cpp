@@ -1,0 +1,148 @@
+#include "file_streams.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace files {
+
+namespace {
+
+// How long a FIFO opened for reading may stay without a writer. A program
+// that writes into it is normally waiting in its own open already, and
+// writes or closes within milliseconds of ours.
+constexpr int kWriterWaitMs = 500;
+
+// Opening a FIFO blocks until its other end is opened too; O_NONBLOCK
+// returns at once, after which the descriptor is made blocking again for
+// the reads and writes.
+bool makeBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Whether a writer shows on a FIFO opened for reading: it writes, or has
+// been and gone.
+bool writerShows(int fd) {
+  pollfd fifo{fd, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&fifo, 1, kWriterWaitMs);
+    if (ready > 0) return (fifo.revents & (POLLIN | POLLHUP)) != 0;
+    if (ready == 0 || errno != EINTR) return false;
+  }
+}
+
+int openForReading(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status {};
+  const bool usable = fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode) &&
+                      (!S_ISFIFO(status.st_mode) || writerShows(fd)) && makeBlocking(fd);
+  if (usable) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// A FIFO without a reader refuses a non-blocking open for writing (ENXIO).
+int openForWriting(const std::string& name) {
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (makeBlocking(fd)) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// Writes all of [data, data + size). A FIFO whose reader has gone raises
+// SIGPIPE on a write, which would end the program; the signal is held back
+// for the write and a SIGPIPE the write raised is taken away, so that the
+// write simply fails.
+bool writeAll(int fd, const char* data, std::size_t size) {
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+  sigset_t old_mask;
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+  bool written = true;
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put < 0 && errno == EPIPE && !was_pending) {
+        const timespec no_wait{};
+        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+      }
+      written = false;
+      break;
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  return written;
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& name) : std::istream(nullptr) {
+  buffer_.fd = openForReading(name);
+  rdbuf(&buffer_);
+}
+
+InputFile::~InputFile() {
+  if (buffer_.fd >= 0) ::close(buffer_.fd);
+}
+
+InputFile::Buffer::int_type InputFile::Buffer::underflow() {
+  if (gptr() != egptr()) return traits_type::to_int_type(*gptr());
+  if (fd < 0) return traits_type::eof();
+  for (;;) {
+    const ssize_t got = ::read(fd, data, sizeof(data));
+    if (got > 0) {
+      setg(data, data, data + got);
+      return traits_type::to_int_type(*gptr());
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return traits_type::eof();
+  }
+}
+
+OutputFile::OutputFile(const std::string& name) : std::ostream(nullptr) {
+  buffer_.fd = openForWriting(name);
+  rdbuf(&buffer_);
+}
+
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::close() {
+  if (buffer_.fd < 0) return false;
+  flush();
+  const bool closed = ::close(buffer_.fd) == 0;
+  buffer_.fd = -1;
+  return closed && !buffer_.failed && good();
+}
+
+OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type c) {
+  if (sync() != 0) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int OutputFile::Buffer::sync() {
+  if (failed || fd < 0) return -1;
+  const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+  if (pending > 0 && !writeAll(fd, pbase(), pending)) failed = true;
+  setp(data, data + sizeof(data));
+  return failed ? -1 : 0;
+}
+
+}  // namespace files

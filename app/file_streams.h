@@ -1,0 +1,64 @@
+// The system file and the result file, opened so that neither can block
+// the program for good and read and written through their descriptors, so
+// that a read error ends the input like its end and a failed write is
+// known.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace files {
+
+// A file opened for reading, or not opened: a name that cannot be opened,
+// a directory, or a FIFO that no writer opens within a short wait.
+class InputFile : public std::istream {
+ public:
+  explicit InputFile(const std::string& name);
+  ~InputFile() override;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool isOpen() const { return buffer_.fd >= 0; }
+
+ private:
+  // Refills with read(2); a read error ends the input as its end does.
+  struct Buffer : std::streambuf {
+    int fd = -1;
+    char data[1 << 16];
+    int_type underflow() override;
+  };
+  Buffer buffer_;
+};
+
+// A file created or emptied for writing, or not opened: a name that cannot
+// be opened for writing, or a FIFO that nobody reads.
+class OutputFile : public std::ostream {
+ public:
+  explicit OutputFile(const std::string& name);
+  ~OutputFile() override;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool isOpen() const { return buffer_.fd >= 0; }
+
+  // Flushes what is written and closes the file: true when every write and
+  // the close succeeded.
+  bool close();
+
+ private:
+  // Writes with write(2); after a failed write nothing more is written and
+  // the stream goes bad.
+  struct Buffer : std::streambuf {
+    Buffer() { setp(data, data + sizeof(data)); }
+    int fd = -1;
+    bool failed = false;
+    char data[1 << 12];
+    int_type overflow(int_type c) override;
+    int sync() override;
+  };
+  Buffer buffer_;
+};
+
+}  // namespace files

@@ -1,0 +1,33 @@
+# What `cmake --install` puts in the prefix: the program and its man page,
+# and the matrix library for other projects: its headers in include/slae/,
+# its static libraries, a CMake package (find_package(slae), target
+# slae::matrix) and a pkg-config file (slae).
+include(CMakePackageConfigHelpers)
+
+set(SLAE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/slae)
+
+install(TARGETS slae RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES docs/slae.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md docs/matrix.md docs/example.cpp DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY samples DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# MATRIX6.h includes its parts and the number headers by plain name, so they
+# all go into the one folder.
+install(DIRECTORY matrix/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/slae FILES_MATCHING PATTERN "*.h")
+install(FILES number/number_read.h number/number_text.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/slae)
+
+install(TARGETS matrix number EXPORT slaeTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(EXPORT slaeTargets NAMESPACE slae:: DESTINATION ${SLAE_CMAKE_DIR})
+
+configure_package_config_file(cmake/slaeConfig.cmake.in ${PROJECT_BINARY_DIR}/slaeConfig.cmake
+  INSTALL_DESTINATION ${SLAE_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/slaeConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/slaeConfig.cmake ${PROJECT_BINARY_DIR}/slaeConfigVersion.cmake
+  DESTINATION ${SLAE_CMAKE_DIR})
+
+# pkg-config takes paths relative to the file itself, so the tree can move.
+file(RELATIVE_PATH SLAE_PC_PREFIX
+  /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+configure_file(cmake/slae.pc.in ${PROJECT_BINARY_DIR}/slae.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/slae.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,36 @@
+// The bytes typed on the terminal, in one queue that key reads and line
+// reads take from in turn.
+#pragma once
+
+#include <deque>
+
+#include "key_decoder.h"
+
+namespace console::detail {
+
+// Reads whatever the terminal on a descriptor has into a queue and hands it
+// out byte by byte: the byte source of a KeyDecoder.
+class TerminalBytes {
+ public:
+  explicit TerminalBytes(int fd) : fd_(fd) {}
+
+  // The next byte, kTimedOut when none came within the wait, or kEndOfInput
+  // once the terminal is gone (hung up, or a read failed).
+  int take(Wait wait);
+
+  // Throws away what was typed and not yet taken, queued or still with the
+  // terminal.
+  void drop();
+
+ private:
+  // Waits up to `wait` for the terminal to have input; false when it ran out.
+  bool inputArrives(Wait wait) const;
+  // Reads what the terminal has into the queue; false once it is gone.
+  bool fill();
+
+  const int fd_;
+  std::deque<unsigned char> queue_;
+  bool ended_ = false;
+};
+
+}  // namespace console::detail
