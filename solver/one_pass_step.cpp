@@ -17,10 +17,10 @@ namespace {
 // `most`. One thread takes at most sixteen, the rows the kernel takes
 // side by side (at n = 1000, 10 to 20 % faster than eight; at n = 4000,
 // eight are 10 % faster than sixteen). Threads take up to 64, so that the
-// hand-overs between them are fewer (at n = 1000 on eight threads, 40 %
-// faster than sixteen); the first slice keeps as many blocks of its part
-// in cache as there are threads, as much as one thread's block of whole
-// rows.
+// hand-overs between them are fewer (at n = 1000 on eight threads, 32 rows
+// took 140 us a step, 16 rows 199 us); the first slice keeps as many
+// blocks of its part in cache as there are threads, as much as one
+// thread's block of whole rows.
 int rowsPerBlock(int n, int most) {
   const int fitting = static_cast<int>((256 * 1024) / (8 * static_cast<long long>(n))) / 8 * 8;
   return std::clamp(fitting, 8, most);
