@@ -3,12 +3,6 @@
 #include <istream>
 #include <limits>
 
-std::string readWord(std::istream& in) {
-  std::string word;
-  in >> word;
-  return word;
-}
-
 void recoverFromBadInput(std::istream& in) {
   if (in.eof()) return;
   in.clear();

@@ -251,6 +251,19 @@ TEST(SlaeOnTerminal, CtrlDEndsOnlyThatPrompt) {
       << slae.output();
 }
 
+// A name of 13 Cyrillic letters and digits (20 bytes) is within the limit
+// of 19 characters typed, and it can be edited like any other.
+TEST(SlaeOnTerminal, CyrillicFileNameLoads) {
+  ScratchDir dir;
+  dir.write("матрица12.txt", kTwoEquations);
+  PtySession slae(SLAE_PATH, dir.path());
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "матрицы\x7f" "а12.txt"));
+  ASSERT_TRUE(slae.waitFor("матрицы\b \bа12.txt\r\n"
+                           "      4.000000      1.000000      1.000000\r\n"))
+      << slae.output();
+}
+
 // A terminal whose file description an earlier program left non-blocking
 // is waited for, not taken for the end of the input, and a screenful of
 // output far larger than the terminal buffers arrives whole.
