@@ -1,7 +1,10 @@
 #include "one_pass_step.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <iostream>
 #include <system_error>
 #include <thread>
@@ -73,12 +76,21 @@ class OnePassStep::Pool {
     for (int t = 0; t <= threads_; ++t)
       bounds_.push_back(static_cast<int>(static_cast<long long>(n_) * t / threads_));
     block_rows_ = rowsPerBlock(n_, 64);
+    // The workers start with the signals sent to the process blocked, so
+    // that those reach the calling thread, whose handlers give the
+    // terminal back; the signals a fault raises stay with the thread.
+    sigset_t blocked, previous;
+    sigfillset(&blocked);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) sigdelset(&blocked, fault);
+    pthread_sigmask(SIG_SETMASK, &blocked, &previous);
     try {
       for (int t = 1; t < threads_; ++t) workers_.emplace_back(&Pool::work, this, t);
     } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
       stopWorkers();
       throw;
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 
   ~Pool() { stopWorkers(); }
