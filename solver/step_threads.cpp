@@ -34,9 +34,11 @@ std::optional<int> parseStepThreads(std::string_view text) {
   return std::min(value, kMaxStepThreads);
 }
 
-int stepThreadsFor(int n) {
+int requestedStepThreads() {
   static const int requested = threadsFromEnvironment();
-  return n < kSmallestThreadedOrder ? 1 : requested;
+  return requested;
 }
+
+int stepThreadsFor(int n) { return n < kSmallestThreadedOrder ? 1 : requestedStepThreads(); }
 
 }  // namespace descent

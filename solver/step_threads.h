@@ -15,9 +15,14 @@ inline constexpr int kMaxStepThreads = 256;
 // text.
 std::optional<int> parseStepThreads(std::string_view text);
 
-// The threads for a step of an n x n system: SLAE_THREADS, read once, and
-// one where n is too small for more to gain. A value that is not a positive
-// number gives one thread and a warning line on standard error, once.
+// The threads SLAE_THREADS asks for, read at the first call: one when it
+// is not set, and one with a warning line on standard error when it is not
+// a positive number. The program calls it at start, so that the warning
+// comes before anything is on the screen.
+int requestedStepThreads();
+
+// The threads for a step of an n x n system: requestedStepThreads(), and
+// one where n is too small for more to gain.
 int stepThreadsFor(int n);
 
 }  // namespace descent

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -136,6 +137,17 @@ TEST(StepThreadsDeathTest, AValueThatIsNotAPositiveNumberWarnsOnceAndRunsOneThre
         testing::ExitedWithCode(0),
         "^slae: SLAE_THREADS=\"" + std::string(value) + "\"[^\n]*\n$");
   }
+}
+
+TEST(StepThreadsDeathTest, TheWarningComesAtTheFirstReadingAndNotAtTheSolve) {
+  EXPECT_EXIT(
+      {
+        setenv("SLAE_THREADS", "abc", 1);
+        const int requested = descent::requestedStepThreads();
+        std::cerr << "menu\n";
+        std::exit(requested == 1 && descent::stepThreadsFor(4000) == 1 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "^slae: SLAE_THREADS=\"abc\"[^\n]*\nmenu\n$");
 }
 
 TEST(StepThreadsDeathTest, ThreadsOnlyWhereTheOrderIsLargeEnough) {
