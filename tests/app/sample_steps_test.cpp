@@ -67,7 +67,9 @@ TEST(SampleSteps, EveryFileHasARow) {
   std::set<std::string> listed;
   for (const SampleRow& row : tableRows()) listed.insert(row.file);
   for (const auto& entry : std::filesystem::directory_iterator(kSamples)) {
-    if (entry.path().extension() != ".txt") continue;
+    // The report a solve leaves when the program is tried in samples/, as
+    // the README suggests, is no sample.
+    if (entry.path().extension() != ".txt" || entry.path().filename() == "result.txt") continue;
     EXPECT_TRUE(listed.count(entry.path().filename().string()))
         << entry.path().filename() << " has no row in samples/README.md";
   }
