@@ -9,7 +9,8 @@ set(SLAE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/slae)
 install(TARGETS slae RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/slae.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md docs/matrix.md docs/example.cpp DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY samples DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The report a trial run in samples/ leaves there is no sample.
+install(DIRECTORY samples DESTINATION ${CMAKE_INSTALL_DOCDIR} PATTERN result.txt EXCLUDE)
 
 # MATRIX6.h includes its parts and the number headers by plain name, so they
 # all go into the one folder.
