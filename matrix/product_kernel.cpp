@@ -4,21 +4,10 @@
 #include <cstring>
 #include <utility>
 
-// The kernels are built once per instruction set and the loader picks the
-// best one the processor has; the default build stays portable.
-#if defined(__x86_64__)
-#define PRODUCT_KERNEL_CLONES __attribute__((target_clones("default", "avx2", "avx512f")))
-#else
-#define PRODUCT_KERNEL_CLONES
-#endif
+#include "lane_kernels.h"
 
 namespace tmatrix::detail {
 namespace {
-
-// Four doubles, one vector register where the target has 256-bit vectors.
-// Values of this type never cross a function boundary, so the clones do
-// not disagree about how to pass them.
-typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
 
 // Elements of the column operand gathered at a time into a contiguous
 // buffer on the stack (32 KiB, a multiple of the four-column step). Long
@@ -26,44 +15,6 @@ typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
 // cutting rows into short pieces cost a third of the speed of a matrix
 // that does not fit in the caches.
 constexpr int kChunk = 4096;
-
-// Adds the products of columns col .. col + 3 of the rows r[0] .. r[3]
-// with xv (the column operand's elements for those columns) to the four
-// row sums in the lanes of s, one column after the other. The 4 x 4 block
-// of products is transposed in registers, so that one vector addition
-// advances the four sums by one column each.
-[[gnu::always_inline]] inline void addFourColumns(const double* const* r, int col, const Lanes& xv,
-                                                  Lanes& s) {
-  Lanes p0, p1, p2, p3;
-  std::memcpy(&p0, r[0] + col, sizeof p0);
-  std::memcpy(&p1, r[1] + col, sizeof p1);
-  std::memcpy(&p2, r[2] + col, sizeof p2);
-  std::memcpy(&p3, r[3] + col, sizeof p3);
-  p0 = p0 * xv;
-  p1 = p1 * xv;
-  p2 = p2 * xv;
-  p3 = p3 * xv;
-  const Lanes even01 = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
-  const Lanes odd01 = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
-  const Lanes even23 = __builtin_shufflevector(p2, p3, 0, 4, 2, 6);
-  const Lanes odd23 = __builtin_shufflevector(p2, p3, 1, 5, 3, 7);
-  s = __builtin_shufflevector(even01, even23, 0, 1, 4, 5) + s;
-  s = __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5) + s;
-  s = __builtin_shufflevector(even01, even23, 2, 3, 6, 7) + s;
-  s = __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7) + s;
-}
-
-// Columns col .. col + 3 for every quartet g of the rows a[0 .. 4G - 1];
-// the quartets are written out one by one, so that their sums stay in
-// registers.
-template <int... g>
-[[gnu::always_inline]] inline void addFourColumnsToAll(std::integer_sequence<int, g...>,
-                                                       const double* const* a, int col,
-                                                       const double* x, Lanes* s) {
-  Lanes xv;
-  std::memcpy(&xv, x, sizeof xv);
-  (addFourColumns(a + 4 * g, col, xv, s[g]), ...);
-}
 
 // Continues the running sums of the 4 * G rows a[0] .. a[4G - 1] over the
 // columns k0 .. k0 + len - 1; x holds the column operand's elements for
@@ -93,7 +44,7 @@ template <int G>
 // whose hardware prefetcher follows the eight row streams, prefetching
 // ahead cost 7 to 20 per cent at every size from n = 400 to 4000. Loop
 // bounds are tested as differences so that no index can overflow.
-PRODUCT_KERNEL_CLONES
+SLAE_KERNEL_CLONES
 void multiplyByColumn(const double* const* a, const double* const* b, double* const* c, int rows,
                       int inner) {
   for (int i = 0; i < rows; ++i) c[i][0] = 0.0;
@@ -119,7 +70,7 @@ void multiplyByColumn(const double* const* a, const double* const* b, double* co
 // the rows of b in k order, adding a[i][k] * b[k][j] to every element j of
 // the row, so each element still takes its terms in increasing k while four
 // neighbouring elements advance per vector operation.
-PRODUCT_KERNEL_CLONES
+SLAE_KERNEL_CLONES
 void multiplyBySweep(const double* const* a, const double* const* b, double* const* c, int rows,
                      int inner, int cols) {
   for (int i = 0; i < rows; ++i) {

@@ -3,65 +3,14 @@
 #include <cstring>
 #include <utility>
 
-// Built once per instruction set; the loader picks the best one the
-// processor has, and the default build stays portable. ThreadSanitizer
-// cannot run the picking, which happens before it is set up.
-#if defined(__SANITIZE_THREAD__)
-#define DESCENT_KERNEL_SINGLE_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define DESCENT_KERNEL_SINGLE_BUILD 1
-#endif
-#endif
-#if defined(__x86_64__) && !defined(DESCENT_KERNEL_SINGLE_BUILD)
-#define DESCENT_KERNEL_CLONES __attribute__((target_clones("default", "avx2", "avx512f")))
-#else
-#define DESCENT_KERNEL_CLONES
-#endif
+#include "lane_kernels.h"
 
 namespace descent {
 namespace {
 
-// Four doubles, one vector register where the target has 256-bit vectors.
-// Values of this type never cross a function boundary, so the clones do
-// not disagree about how to pass them.
-typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
-
-[[gnu::always_inline]] inline void load(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-
-// Adds the products of columns k .. k + 3 of the rows r[0] .. r[3] with xv
-// to the four row sums in the lanes of s, one column after the other: the
-// 4 x 4 block of products is transposed in registers, so that one vector
-// addition advances the four sums by one column each.
-[[gnu::always_inline]] inline void addFourColumns(const double* const* r, int k, const Lanes& xv,
-                                                  Lanes& s) {
-  Lanes p0, p1, p2, p3;
-  load(p0, r[0] + k);
-  load(p1, r[1] + k);
-  load(p2, r[2] + k);
-  load(p3, r[3] + k);
-  p0 = p0 * xv;
-  p1 = p1 * xv;
-  p2 = p2 * xv;
-  p3 = p3 * xv;
-  const Lanes even01 = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
-  const Lanes odd01 = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
-  const Lanes even23 = __builtin_shufflevector(p2, p3, 0, 4, 2, 6);
-  const Lanes odd23 = __builtin_shufflevector(p2, p3, 1, 5, 3, 7);
-  s = __builtin_shufflevector(even01, even23, 0, 1, 4, 5) + s;
-  s = __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5) + s;
-  s = __builtin_shufflevector(even01, even23, 2, 3, 6, 7) + s;
-  s = __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7) + s;
-}
-
-template <int... g>
-[[gnu::always_inline]] inline void addFourColumnsToAll(std::integer_sequence<int, g...>,
-                                                       const double* const* rows, int k,
-                                                       const double* x, Lanes* s) {
-  Lanes xv;
-  load(xv, x + k);
-  (addFourColumns(rows + 4 * g, k, xv, s[g]), ...);
-}
+using tmatrix::detail::addFourColumnsToAll;
+using tmatrix::detail::Lanes;
+using tmatrix::detail::loadLanes;
 
 // The dot products of the 4 * G rows rows[0 .. 4G - 1], continued over the
 // columns c0 .. c1 - 1; lane t of s[g] carries the sum of row 4g + t.
@@ -73,7 +22,7 @@ template <int G>
   for (int g = 0; g < G; ++g)
     for (int t = 0; t < 4; ++t) s[g][t] = sums[4 * g + t];
   int k = c0;
-  for (; c1 - k >= 4; k += 4) addFourColumnsToAll(quartets, rows, k, x, s);
+  for (; c1 - k >= 4; k += 4) addFourColumnsToAll(quartets, rows, k, x + k, s);
   for (int g = 0; g < G; ++g)
     for (int t = 0; t < 4; ++t) sums[4 * g + t] = s[g][t];
   for (; k < c1; ++k)
@@ -88,8 +37,8 @@ template <int... i>
                                                  const double* const* rows, const Lanes* rv, int j,
                                                  double* s) {
   Lanes sv, ai[sizeof...(i)];
-  load(sv, s + j);
-  (load(ai[i], rows[i] + j), ...);
+  loadLanes(sv, s + j);
+  (loadLanes(ai[i], rows[i] + j), ...);
   ((sv = ai[i] * rv[i] + sv), ...);
   std::memcpy(s + j, &sv, sizeof sv);
 }
@@ -120,7 +69,7 @@ template <int R>
 
 // Sixteen rows side by side, then eight, then a quartet, then single rows.
 // Loop bounds are tested as differences so that no index can overflow.
-DESCENT_KERNEL_CLONES
+SLAE_KERNEL_CLONES
 void continueRowDots(const double* const* rows, int count, int c0, int c1, const double* x,
                      double* sums) {
   int i = 0;
@@ -139,7 +88,7 @@ void continueRowDots(const double* const* rows, int count, int c0, int c1, const
 
 // Eight rows to each vector of the direction while it sits in a register,
 // then a quartet, then single rows.
-DESCENT_KERNEL_CLONES
+SLAE_KERNEL_CLONES
 void addRowsToDirection(const double* const* rows, int count, const double* r, int c0, int c1,
                         double* s) {
   int i = 0;
