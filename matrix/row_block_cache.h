@@ -8,7 +8,8 @@
 // cleared unless the caller is about to write all of it. Larger rows come
 // straight from the heap; calloc clears them without touching pages that
 // stay unwritten. Measured at n = 100: a descent step 3.4 x, the product
-// 2.4 x as fast as with every row from the heap (bench/fast_path_bench.cpp).
+// 2.4 x as fast as with every row from the heap (fast_path_bench in bench/).
+// That bench builds the library again as TMatrixHeapRows with TMATRIX_KEEP_ROW_BLOCKS=0.
 //
 // The lists are bounded, so memory in use stays flat once a workload has
 // reached its largest number of live blocks. A thread's lists are released

@@ -112,21 +112,14 @@ struct Extended {
 // such load to eight bytes). Rounding to a double changes the exponent only
 // when it carries into the next power of two, from a significand whose top
 // two bits are set; a value just above a power of two, rounded down to it,
-// has them 10. Measured: formatNumber takes 11 to 13 % less time than with
-// the exponent word loaded (bench/fast_path_bench.cpp).
+// has them 10. Measured: formatNumber took 11 to 13 % less time than with
+// the exponent word loaded from the store.
 Extended fieldsOf(long double m) {
   std::uint64_t significand = 0;
   std::memcpy(&significand, &m, sizeof significand);
-#ifdef NUMTEXT_EXPONENT_FROM_STORE
-  // The plain form, built only by the benchmark that measures the one below.
-  std::uint16_t sign_and_exponent = 0;
-  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&m) + 8, sizeof sign_and_exponent);
-  return {significand, sign_and_exponent};
-#else
   const auto rounded = std::bit_cast<std::uint64_t>(static_cast<double>(m));
   const bool carried = (rounded & ((std::uint64_t{1} << 52) - 1)) == 0 && (significand >> 62) == 3;
   return {significand, static_cast<int>(rounded >> 52) - 1023 + 16383 - (carried ? 1 : 0)};
-#endif
 }
 
 // m >= 10 for the fields of a positive m: 10 is 0xA * 2^60 * 2^(3 - 63).
