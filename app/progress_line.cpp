@@ -7,6 +7,7 @@
 #include "console.h"
 #include "number_text.h"
 #include "texts.h"
+#include "utf8.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ void fitToWidth(std::string& text, int columns) {
   const auto room = static_cast<std::size_t>(columns - 1);
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool starts_character = !console::utf8::isContinuation(byte);
     if (starts_character && characters++ == room) {
       text.resize(i);
       return;

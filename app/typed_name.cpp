@@ -4,17 +4,18 @@
 #include <locale>
 #include <streambuf>
 
+#include "utf8.h"
+
 namespace {
 
-// The bytes 10xxxxxx continue a UTF-8 character, as many of them as its
-// first byte announces; every other byte starts one.
-constexpr bool continuesCharacter(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+using console::utf8::isContinuation;
+using console::utf8::sequenceLength;
 
 void readNameCharacters(std::streambuf& sb, const std::ctype<char>& ctype, TypedName& name,
                         std::ios_base::iostate& state) {
   using Traits = std::char_traits<char>;
-  int continuations_left = 0;  // further bytes the current character may take
-  bool keeping = false;        // the current character is in the kept part
+  std::size_t continuations_left = 0;  // further bytes the current character may take
+  bool keeping = false;                // the current character is in the kept part
   for (Traits::int_type c = sb.sgetc();; c = sb.snextc()) {
     if (Traits::eq_int_type(c, Traits::eof())) {
       state |= std::ios_base::eofbit;
@@ -23,11 +24,12 @@ void readNameCharacters(std::streambuf& sb, const std::ctype<char>& ctype, Typed
     const char ch = Traits::to_char_type(c);
     if (ctype.is(std::ctype_base::space, ch)) return;
     const auto byte = static_cast<unsigned char>(ch);
-    if (continuesCharacter(byte) && continuations_left > 0) {
+    if (isContinuation(byte) && continuations_left > 0) {
       --continuations_left;
     } else {
       ++name.characters;
-      continuations_left = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+      // A byte that starts no character counts as one of its own.
+      continuations_left = sequenceLength(byte) > 1 ? sequenceLength(byte) - 1 : 0;
       keeping = name.kept.size() < kKeptNameBytes;
     }
     if (keeping) name.kept.push_back(ch);

@@ -1,5 +1,9 @@
 #include "key_decoder.h"
 
+#include <cstddef>
+
+#include "utf8.h"
+
 namespace console::detail {
 
 namespace {
@@ -9,16 +13,7 @@ bool isParameterOrIntermediate(int byte) { return byte >= 0x20 && byte <= 0x3F; 
 
 bool isFinal(int byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-bool isUtf8Continuation(int byte) { return byte >= 0x80 && byte <= 0xBF; }
-
 }  // namespace
-
-int utf8ContinuationCount(int lead) {
-  if (lead >= 0xC0 && lead <= 0xDF) return 1;
-  if (lead >= 0xE0 && lead <= 0xEF) return 2;
-  if (lead >= 0xF0 && lead <= 0xF7) return 3;
-  return 0;
-}
 
 int KeyDecoder::nextKey() {
   key_bytes_.clear();
@@ -81,9 +76,10 @@ int KeyDecoder::sequenceBody(bool csi) {
 }
 
 void KeyDecoder::skipUtf8Continuation(int lead) {
-  for (int left = utf8ContinuationCount(lead); left > 0; --left) {
+  const std::size_t length = utf8::sequenceLength(static_cast<unsigned char>(lead));
+  for (std::size_t taken = 1; taken < length; ++taken) {
     const int byte = take(Wait::kSequenceByte);
-    if (isUtf8Continuation(byte)) continue;
+    if (byte >= 0 && utf8::isContinuation(static_cast<unsigned char>(byte))) continue;
     if (byte != kTimedOut) keep(byte);
     return;
   }

@@ -22,10 +22,6 @@ enum class Wait {
 // nothing came within the wait (never for Wait::kForever).
 inline constexpr int kTimedOut = -2;
 
-// How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that
-// cannot start a character of more than one byte.
-int utf8ContinuationCount(int lead);
-
 // Reads key presses from a byte source. A byte that turns out not to belong
 // to the key being read is kept and starts the next key.
 class KeyDecoder {

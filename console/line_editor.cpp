@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "utf8.h"
+
 namespace console::detail {
 
 namespace {
@@ -16,11 +18,10 @@ constexpr std::string_view kDeleteKey = "\x1b[3~";
 // Back one column, blank it, back again: erases one character of the echo.
 constexpr std::string_view kRubOut = "\b \b";
 
-// A character of more than one byte with all of its bytes.
+// A well-formed character of more than one byte with all of its bytes.
 bool isCompleteUtf8(const std::string& bytes) {
-  const int lead = static_cast<unsigned char>(bytes[0]);
-  const int continuation = utf8ContinuationCount(lead);
-  return continuation > 0 && bytes.size() == static_cast<std::size_t>(continuation) + 1;
+  const utf8::Decoded decoded = utf8::decode(bytes);
+  return decoded.valid && decoded.length > 1 && decoded.length == bytes.size();
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ TEST(KeyDecoder, ScriptsOfKeys) {
       {"two-byte character is one key", {0xD1, 0x8F, '1'}, {0xD1, '1'}},
       {"three-byte character is one key", {0xE2, 0x82, 0xAC, '1'}, {0xE2, '1'}},
       {"four-byte character is one key", {0xF0, 0x9F, 0x98, 0x80, '1'}, {0xF0, '1'}},
+      {"fullwidth letter, lead EF, is one key", {0xEF, 0xBC, 0xA1, '1'}, {0xEF, '1'}},
+      {"C0 and F5 start no character", {0xC0, 0x80, 0xF5, 0x80}, {0xC0, 0x80, 0xF5, 0x80}},
       {"character cut short by an ASCII byte", {0xD1, '1'}, {0xD1, '1'}},
       {"character cut short by a pause", {0xE2, 0x82, kPause, 0xAC}, {0xE2, 0xAC}},
       {"lone continuation byte", {0x8F, '1'}, {0x8F, '1'}},
