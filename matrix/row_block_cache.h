@@ -22,15 +22,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TMATRIX_KEEP_ROW_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TMATRIX_KEEP_ROW_BLOCKS 0
-#endif
-#endif
+#include "aligned_block.h"
+
 #ifndef TMATRIX_KEEP_ROW_BLOCKS
-#define TMATRIX_KEEP_ROW_BLOCKS 1
+#define TMATRIX_KEEP_ROW_BLOCKS (!TMATRIX_UNDER_ADDRESS_SANITIZER)
 #endif
 
 namespace tmatrix::detail {
@@ -66,7 +61,7 @@ inline constinit thread_local FreeLists lists{};
 struct ReleaseAtThreadEnd {
   ~ReleaseAtThreadEnd() {
     for (std::size_t c = 0; c < kClasses; ++c) {
-      for (std::uint32_t i = 0; i < lists.count[c]; ++i) std::free(lists.kept[c][i]);
+      for (std::uint32_t i = 0; i < lists.count[c]; ++i) releaseAlignedBlock(lists.kept[c][i]);
       std::free(static_cast<void*>(lists.kept[c]));
       lists.kept[c] = nullptr;
       lists.count[c] = 0;
@@ -121,18 +116,17 @@ std::size_t takeKeptRows(TYPE** rows, std::size_t wanted, std::size_t count, boo
   return taken;
 }
 
-// A new block of count elements of elem_size bytes (count >= 1), with
-// zeroed every byte zero, or null when the heap has none. Small blocks are
-// allocated at the full size of their class, so that they can be kept on
-// release.
+// A new block of count elements of elem_size bytes (count >= 1), starting
+// on a cache line, with zeroed every byte zero, or null when the heap has
+// none. Small blocks are allocated at the full size of their class, so that
+// they can be kept on release.
 inline void* takeRow(std::size_t count, std::size_t elem_size, bool zeroed) {
-  const std::size_t bytes = count * elem_size;
-  if (TMATRIX_KEEP_ROW_BLOCKS && bytes <= row_blocks::kMaxKeptBytes)
-    return std::calloc(1, (row_blocks::classOf(bytes) + 1) * row_blocks::kGranule);
-  if (zeroed) return std::calloc(count, elem_size);
   // count * elem_size cannot overflow: the sizes were checked against the
   // machine's memory before.
-  return std::malloc(bytes);
+  const std::size_t bytes = count * elem_size;
+  if (TMATRIX_KEEP_ROW_BLOCKS && bytes <= row_blocks::kMaxKeptBytes)
+    return takeAlignedBlock((row_blocks::classOf(bytes) + 1) * row_blocks::kGranule, true);
+  return takeAlignedBlock(bytes, zeroed);
 }
 
 // Releases rows[0 .. n - 1], blocks of count elements of TYPE from
@@ -152,7 +146,7 @@ void giveBackRows(TYPE* const* rows, std::size_t n, std::size_t count) {
     for (std::size_t i = 0; i < kept; ++i) top[i] = rows[i];
     lists.count[c] += static_cast<std::uint32_t>(kept);
   }
-  for (std::size_t i = kept; i < n; ++i) std::free(rows[i]);
+  for (std::size_t i = kept; i < n; ++i) releaseAlignedBlock(rows[i]);
 }
 
 }  // namespace tmatrix::detail

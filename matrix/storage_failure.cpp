@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "aligned_block.h"
 #include "memory_room.h"
 
 namespace tmatrix::detail {
@@ -25,12 +26,13 @@ std::atomic<std::uint64_t> held_when_measured{0};
 constexpr std::uint64_t kMeasuredBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kMeasuredGrowth = std::uint64_t{64} << 20;
 
-// rows x cols elements and the row table, or kNoLimit when the count is
-// beyond 64 bits.
+// rows x cols elements, the room before each row that puts it on a cache
+// line, and the row table, or kNoLimit when the count is beyond 64 bits.
 std::uint64_t storageBytes(int rows, int cols, std::size_t elem_size) {
   const auto r = static_cast<std::uint64_t>(rows);
   // cols < 2^31 and elem_size is small, so the row's size cannot overflow.
-  const std::uint64_t row_bytes = static_cast<std::uint64_t>(cols) * elem_size + sizeof(void*);
+  const std::uint64_t row_bytes =
+      static_cast<std::uint64_t>(cols) * elem_size + kRowLead + sizeof(void*);
   return row_bytes > kNoLimit / r ? kNoLimit : r * row_bytes;
 }
 

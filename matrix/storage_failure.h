@@ -6,10 +6,11 @@
 
 namespace tmatrix::detail {
 
-// Counts rows x cols elements of elem_size bytes, with their row table, as
-// held by a matrix when they can be had: the byte count must be expressible
-// and fit in what the process may still take (see memory_room.h) beside
-// what the matrices hold already. The heap would often promise more, since
+// Counts rows x cols elements of elem_size bytes, with the room that puts
+// each row on a cache line and their row table, as held by a matrix when
+// they can be had: the byte count must be expressible and fit in what the
+// process may still take (see memory_room.h) beside what the matrices hold
+// already. The heap would often promise more, since
 // memory is overcommitted, and the program would be killed later, when the
 // rows are written. Returns false, counting nothing, when they cannot.
 bool reserveStorage(int rows, int cols, std::size_t elem_size);

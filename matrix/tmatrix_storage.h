@@ -21,8 +21,8 @@ TYPE& elementOfEmptyMatrix() {
 }
 
 // The row table and the rows of a row x col matrix (both sizes at least
-// 1): small rows kept from released matrices first, then new ones; larger
-// rows from the heap. With zeroed every element reads zero, and large rows
+// 1), each row starting on a cache line: small rows kept from released
+// matrices first, then new ones; larger rows from the heap. With zeroed every element reads zero, and large rows
 // come from calloc, whose pages nobody writes are never touched, so a large
 // matrix that a file fills only in part costs address space, not memory.
 // Without it the caller writes every element at once. The storage is

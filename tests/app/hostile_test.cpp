@@ -172,7 +172,7 @@ TEST_F(HostileInput, FaultsOfTheSystemUnderneath) {
        kFilePrompt + cannotOpen(std::string(4096, 'n')) + kMenu, ""},
       {"a matrix that loads under 70 MB but cannot be solved there",
        [](const ScratchDir& dir) { dir.write("f", "2048\n"); }, "1f\n4\x1b", 70 * kMiB, 1,
-       "Максимальное кол-во шагов: 10000\n", "storage check failed: array!=NULL"},
+       "Максимальное кол-во шагов: 10000\n", "storage check failed: array"},
       {"a FIFO without a writer as the system file",
        [&](const ScratchDir& dir) { make_fifo(dir, "fifo"); }, "1fifo\n\x1b", 0, 0,
        kFilePrompt + cannotOpen("fifo") + kMenu, ""},

@@ -2,6 +2,8 @@
 // error lines each misuse prints.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "MATRIX6.h"
 #include "capture_stdout.h"
 #include "matrix_rows.h"
@@ -206,6 +208,24 @@ TEST(TMatrixStorage, AccessOnAnEmptyMatrixStaysInsideStorage) {
   empty[1] = 4.0;
   EXPECT_EQ(out.text(), errorLines({4, 5}));
   EXPECT_EQ(empty.getSizeRow(), 0);
+}
+
+// Every row starts on a cache line: rows of each small size, fresh and
+// kept from a released matrix, rows from the heap's own pages, and the
+// rows of a copy, which are not cleared first.
+TEST(TMatrixStorage, EveryRowStartsOnACacheLine) {
+  const auto onLine = [](const Matrix& m) {
+    for (int i = 1; i <= m.getSizeRow(); ++i)
+      if (reinterpret_cast<std::uintptr_t>(&m(i, 1)) % 64 != 0) return false;
+    return true;
+  };
+  for (int cols : {1, 2, 3, 5, 8, 9, 1001, 40000}) {
+    SCOPED_TRACE(std::to_string(cols) + " columns");
+    { const Matrix released(3, cols); }
+    Matrix m(3, cols);
+    EXPECT_TRUE(onLine(m));
+    EXPECT_TRUE(onLine(Matrix(m)));
+  }
 }
 
 }  // namespace
