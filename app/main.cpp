@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[]) {
   if (const auto status = handleArguments(argc, argv)) return *status;
-  descent::requestedStepThreads();
+  solver::requestedStepThreads();
   console::takeKeyboard();
   Session session;
   std::cout.setf(std::ios_base::showpoint);

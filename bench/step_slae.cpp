@@ -31,7 +31,7 @@ void stepSlae(benchmark::State& state) {
   const MatrixSystem m(system);
   std::vector<const double*> rows;
   for (int i = 1; i <= system.n; ++i) rows.push_back(&m.a(i, 1));
-  descent::OnePassStep step(rows, system.b, static_cast<int>(state.range(1)));
+  solver::OnePassStep step(rows, system.b, static_cast<int>(state.range(1)));
   for (auto _ : state) benchmark::DoNotOptimize(step.advance());
 }
 

@@ -5,7 +5,7 @@
 
 #include "lane_kernels.h"
 
-namespace descent {
+namespace solver {
 namespace {
 
 using tmatrix::detail::addFourColumnsToAll;
@@ -100,4 +100,4 @@ void addRowsToDirection(const double* const* rows, int count, const double* r, i
   for (; i < count; ++i) addRowsOf<1>(rows + i, r + i, c0, c1, s);
 }
 
-}  // namespace descent
+}  // namespace solver

@@ -6,7 +6,7 @@
 // them however the columns are sliced.
 #pragma once
 
-namespace descent {
+namespace solver {
 
 // For each row i < count, continues sums[i] by rows[i][k] * x[k] for k
 // from c0 to c1 - 1 in increasing order.
@@ -18,4 +18,4 @@ void continueRowDots(const double* const* rows, int count, int c0, int c1, const
 void addRowsToDirection(const double* const* rows, int count, const double* r, int c0, int c1,
                         double* s);
 
-}  // namespace descent
+}  // namespace solver

@@ -67,7 +67,7 @@ TMatrix<double> solveThroughMatrices(const TMatrix<double>& a, const TMatrix<dou
 TMatrix<double> solveInOnePass(const TMatrix<double>& a, const TMatrix<double>& b, double sigma,
                                std::int32_t max_step, const SolveProgress& progress) {
   const int n = a.getSizeRow();
-  std::optional<descent::OnePassStep> step;
+  std::optional<solver::OnePassStep> step;
   try {
     std::vector<const double*> rows;
     std::vector<double> rhs;
@@ -77,7 +77,7 @@ TMatrix<double> solveInOnePass(const TMatrix<double>& a, const TMatrix<double>& 
       rows.push_back(&a(i, 1));
       rhs.push_back(b(i, 1));
     }
-    step.emplace(std::move(rows), std::move(rhs), descent::stepThreadsFor(n));
+    step.emplace(std::move(rows), std::move(rhs), solver::stepThreadsFor(n));
   } catch (const std::bad_alloc&) {
     // The step's vectors, a few times n doubles, are storage like a
     // matrix's: without them the program stops as it does for a matrix.

@@ -11,7 +11,7 @@
 
 #include "descent_kernel.h"
 
-namespace descent {
+namespace solver {
 namespace {
 
 // Rows whose dot products are finished before their residuals are added
@@ -236,4 +236,4 @@ double OnePassStep::advance() {
   return rr;
 }
 
-}  // namespace descent
+}  // namespace solver

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace descent {
+namespace solver {
 
 class OnePassStep {
  public:
@@ -41,4 +41,4 @@ class OnePassStep {
   double sweepOneThread();
 };
 
-}  // namespace descent
+}  // namespace solver

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace descent {
+namespace solver {
 namespace {
 
 // Below this order a step is too short for the threads' hand-overs to
@@ -41,4 +41,4 @@ int requestedStepThreads() {
 
 int stepThreadsFor(int n) { return n < kSmallestThreadedOrder ? 1 : requestedStepThreads(); }
 
-}  // namespace descent
+}  // namespace solver

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace descent {
+namespace solver {
 
 // The largest number of threads the step starts.
 inline constexpr int kMaxStepThreads = 256;
@@ -25,4 +25,4 @@ int requestedStepThreads();
 // one where n is too small for more to gain.
 int stepThreadsFor(int n);
 
-}  // namespace descent
+}  // namespace solver

@@ -43,7 +43,7 @@ System randomSystem(int n, std::mt19937_64& gen) {
 std::vector<double> stepped(const System& system, int threads, int steps) {
   std::vector<const double*> rows;
   for (const std::vector<double>& row : system.a) rows.push_back(row.data());
-  descent::OnePassStep step(rows, system.b, threads);
+  solver::OnePassStep step(rows, system.b, threads);
   for (int k = 0; k < steps; ++k) step.advance();
   return step.x();
 }
@@ -97,8 +97,8 @@ TEST(OnePassStep, ThreadsBeyondTheOrderAreNotStarted) {
   const System system = randomSystem(3, gen);
   std::vector<const double*> rows;
   for (const std::vector<double>& row : system.a) rows.push_back(row.data());
-  EXPECT_EQ(descent::OnePassStep(rows, system.b, 8).threads(), 3);
-  EXPECT_EQ(descent::OnePassStep(rows, system.b, 1).threads(), 1);
+  EXPECT_EQ(solver::OnePassStep(rows, system.b, 8).threads(), 3);
+  EXPECT_EQ(solver::OnePassStep(rows, system.b, 1).threads(), 1);
 }
 
 // A zero direction leaves x as it is, on every thread count.
@@ -120,7 +120,7 @@ TEST(StepThreads, ParsesPositiveNumbersOnly) {
       {"4x", std::nullopt},            {" 4", std::nullopt},  {"+4", std::nullopt},
       {"2.5", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(descent::parseStepThreads(c.text), c.threads) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(solver::parseStepThreads(c.text), c.threads) << c.text;
 }
 
 // The environment is read once per process, so each case runs in a child.
@@ -130,8 +130,8 @@ TEST(StepThreadsDeathTest, AValueThatIsNotAPositiveNumberWarnsOnceAndRunsOneThre
     EXPECT_EXIT(
         {
           setenv("SLAE_THREADS", value, 1);
-          const int first = descent::stepThreadsFor(4000);
-          const int second = descent::stepThreadsFor(4000);
+          const int first = solver::stepThreadsFor(4000);
+          const int second = solver::stepThreadsFor(4000);
           std::exit(first == 1 && second == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0),
@@ -143,9 +143,9 @@ TEST(StepThreadsDeathTest, TheWarningComesAtTheFirstReadingAndNotAtTheSolve) {
   EXPECT_EXIT(
       {
         setenv("SLAE_THREADS", "abc", 1);
-        const int requested = descent::requestedStepThreads();
+        const int requested = solver::requestedStepThreads();
         std::cerr << "menu\n";
-        std::exit(requested == 1 && descent::stepThreadsFor(4000) == 1 ? 0 : 1);
+        std::exit(requested == 1 && solver::stepThreadsFor(4000) == 1 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "^slae: SLAE_THREADS=\"abc\"[^\n]*\nmenu\n$");
 }
@@ -154,13 +154,13 @@ TEST(StepThreadsDeathTest, ThreadsOnlyWhereTheOrderIsLargeEnough) {
   EXPECT_EXIT(
       {
         setenv("SLAE_THREADS", "4", 1);
-        std::exit(descent::stepThreadsFor(4000) == 4 && descent::stepThreadsFor(10) == 1 ? 0 : 1);
+        std::exit(solver::stepThreadsFor(4000) == 4 && solver::stepThreadsFor(10) == 1 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "^$");
   EXPECT_EXIT(
       {
         unsetenv("SLAE_THREADS");
-        std::exit(descent::stepThreadsFor(4000));
+        std::exit(solver::stepThreadsFor(4000));
       },
       testing::ExitedWithCode(1), "^$");
 }
