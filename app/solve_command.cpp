@@ -6,6 +6,7 @@
 #include "number_text.h"
 #include "progress_line.h"
 #include "solver.h"
+#include "step_threads_setting.h"
 #include "texts.h"
 
 namespace {
@@ -61,7 +62,8 @@ void solveCommand(const Session& session) {
   const TMatrix<double> a = coefficientsOf(session.a_b);
   const TMatrix<double> b(asLvalue(session.a_b.getCol(n + 1)));
   ProgressLine progress(session.max_step);
-  x = linearSolveFastDescent(a, b, session.sigma, session.max_step, progress.callbacks());
+  const SolveOptions options{session.step_threads, progress.callbacks(), warnThreadsNotStarted};
+  x = linearSolveFastDescent(a, b, session.sigma, session.max_step, options);
   // Keys pressed while the solve ran are not the answer to the report.
   console::dropTypedKeys();
   writeSolution(screen, x);

@@ -40,4 +40,14 @@ inline constexpr std::string_view kProgressStep = "Шаг ";
 inline constexpr std::string_view kProgressOf = " из ";
 inline constexpr std::string_view kProgressResidual = ", невязка ";
 
+// Lines on standard error about the threads of the solver's step:
+// "slae: SLAE_THREADS="<value>" — не положительное целое число, шаг идёт в
+// одном потоке" and "slae: не удалось запустить потоки шага (<reason>), шаг
+// идёт в одном потоке".
+inline constexpr std::string_view kThreadsValueStart = "slae: SLAE_THREADS=\"";
+inline constexpr std::string_view kThreadsValueEnd =
+    "\" — не положительное целое число, шаг идёт в одном потоке";
+inline constexpr std::string_view kThreadsNotStartedStart = "slae: не удалось запустить потоки шага (";
+inline constexpr std::string_view kThreadsNotStartedEnd = "), шаг идёт в одном потоке";
+
 }  // namespace texts

@@ -39,8 +39,8 @@ void measure(int n) {
   }
   std::size_t heap_first = 0, heap_last = 0;
   long rss_first = 0, rss_last = 0;
-  SolveProgress progress;
-  progress.step = [&](std::int32_t steps_done, double) {
+  SolveOptions options;
+  options.progress.step = [&](std::int32_t steps_done, double) {
     // Blocks that reading /proc frees stay counted as in use while the
     // heap keeps them in its per-thread cache; so the heap is measured
     // after that read at the first step and before it at the last.
@@ -57,7 +57,7 @@ void measure(int n) {
   // never reached, so every step runs.
   std::ostringstream solver_lines;
   std::streambuf* const saved = std::cout.rdbuf(solver_lines.rdbuf());
-  linearSolveFastDescent(a, b, 0.0, kSteps, progress);
+  linearSolveFastDescent(a, b, 0.0, kSteps, options);
   std::cout.rdbuf(saved);
   std::cout << "memory n=" << n << " steps=" << kSteps
             << " heap_growth_bytes=" << static_cast<long long>(heap_last - heap_first)

@@ -55,13 +55,11 @@ void releaseStorage(int rows, int cols, std::size_t elem_size) {
   held_bytes.fetch_sub(storageBytes(rows, cols, elem_size), std::memory_order_relaxed);
 }
 
-// The line is that of the failed check in tmatrix_storage.h, the part of
-// the MATRIX6.h library that allocates; the message names the library as
-// its users know it.
-void storageFailure(const char* condition, int line) {
+}  // namespace tmatrix::detail
+
+// The message names the library as its users know it.
+void tmatrix::storageFailure(const char* condition, int line) {
   std::fprintf(stderr, "MATRIX6(%d): storage check failed: %s\n", line, condition);
   std::fflush(stderr);
   std::exit(EXIT_FAILURE);
 }
-
-}  // namespace tmatrix::detail

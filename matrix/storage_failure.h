@@ -18,9 +18,17 @@ bool reserveStorage(int rows, int cols, std::size_t elem_size);
 // Counts storage of reserveStorage as given back.
 void releaseStorage(int rows, int cols, std::size_t elem_size);
 
+}  // namespace tmatrix::detail
+
+namespace tmatrix {
+
 // Writes "MATRIX6(<line>): storage check failed: <condition>" to standard
 // error and ends the program with a non-zero status. Functions registered
-// with atexit still run, so the terminal is given back.
+// with atexit still run, so the terminal is given back. A matrix calls it
+// when its storage cannot be had, with the line of its check in
+// tmatrix_storage.h; code that holds storage of its own beside the
+// matrices calls it with the line of its own check, so that running out
+// of that storage ends the program as running out of a matrix's does.
 [[noreturn]] void storageFailure(const char* condition, int line);
 
-}  // namespace tmatrix::detail
+}  // namespace tmatrix

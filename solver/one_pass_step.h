@@ -2,17 +2,24 @@
 // the rows of A: while a block of rows is in cache, their dot products
 // with x give their residuals, which are at once added into the direction
 // s = A^T r. A is read once a step, its transpose is never formed, and
-// nothing is allocated once the step is built. With more than one thread
-// each thread owns a slice of the columns: a row's dot product passes
-// through the slices in order, and each thread adds the finished rows to
-// its own part of s, so every sum keeps the order of the plain loops and
-// x is the same bit for bit for any number of threads.
+// nothing is allocated once the step is built. On more than one thread
+// the sweep is shared as step_pool.h tells, with the same result bit for
+// bit.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "step_sweep.h"
+
 namespace solver {
+
+class StepPool;
+
+// The threads worth starting for a step of order n when `requested` are
+// allowed: one where n is too small for more to gain.
+int stepThreadsFor(int n, int requested);
 
 class OnePassStep {
  public:
@@ -28,15 +35,16 @@ class OnePassStep {
   // of x when s = 0. Returns (r, r) of the x before the update.
   double advance();
 
-  const std::vector<double>& x() const { return x_; }
+  const std::vector<double>& x() const { return v_.x; }
   int threads() const;
+  // Why the threads asked for could not be started, in the system's
+  // words; empty when they were, or when one was asked for.
+  const std::string& threadsFailure() const { return threads_failure_; }
 
  private:
-  class Pool;
-
-  std::vector<const double*> rows_;
-  std::vector<double> b_, x_, r_, s_;
-  std::unique_ptr<Pool> pool_;
+  StepVectors v_;
+  std::unique_ptr<StepPool> pool_;
+  std::string threads_failure_;
 
   double sweepOneThread();
 };

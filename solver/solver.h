@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "MATRIX6.h"
 
@@ -18,10 +19,21 @@ struct SolveProgress {
   std::function<void()> finish;
 };
 
+// How a solve runs, and whom it tells.
+struct SolveOptions {
+  // The most threads the step of a square system runs on; it takes one
+  // where the system is too small to gain from more.
+  int threads = 1;
+  SolveProgress progress;
+  // Told before the first step, in the system's words, why the threads
+  // could not be started; the step then runs on one thread. May be empty.
+  std::function<void(std::string_view reason)> threads_not_started;
+};
+
 // Iterates x <- x + ((r, r) / (s, s)) s from x = b, with r = b - A x and
 // s = A^T r, until |r| < sigma or max_step steps have been taken. Writes the
 // step count (and a notice when the steps ran out) to standard output and
 // returns the last approximation as an n x 1 matrix.
 TMatrix<double> linearSolveFastDescent(const TMatrix<double>& a, const TMatrix<double>& b,
                                        double sigma, std::int32_t max_step,
-                                       const SolveProgress& progress = {});
+                                       const SolveOptions& options = {});

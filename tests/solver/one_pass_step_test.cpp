@@ -1,13 +1,15 @@
 // The one-pass step against the plain two-product loops, bit for bit, on
-// one thread and on several; and the reading of SLAE_THREADS.
+// one thread and on several; and the threads it starts.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +19,6 @@
 #include "one_pass_step.h"
 #include "reference_descent.h"
 #include "solver.h"
-#include "step_threads.h"
 
 namespace {
 
@@ -108,61 +109,65 @@ TEST(OnePassStep, ZeroDirectionKeepsX) {
     EXPECT_EQ(stepped(singular, threads, 3), (std::vector<double>{1, -1})) << threads;
 }
 
-TEST(StepThreads, ParsesPositiveNumbersOnly) {
-  struct Case {
-    const char* text;
-    std::optional<int> threads;
-  };
-  const Case cases[] = {
-      {"1", 1},     {"8", 8},          {"0008", 8},       {"256", 256},
-      {"257", 256}, {"99999999999999", 256},              {"0", std::nullopt},
-      {"-3", std::nullopt},            {"abc", std::nullopt}, {"", std::nullopt},
-      {"4x", std::nullopt},            {" 4", std::nullopt},  {"+4", std::nullopt},
-      {"2.5", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(solver::parseStepThreads(c.text), c.threads) << c.text;
+TEST(OnePassStep, ThreadsOnlyWhereTheOrderIsLargeEnough) {
+  EXPECT_EQ(solver::stepThreadsFor(4000, 4), 4);
+  EXPECT_EQ(solver::stepThreadsFor(400, 4), 4);
+  EXPECT_EQ(solver::stepThreadsFor(399, 4), 1);
+  EXPECT_EQ(solver::stepThreadsFor(4000, 1), 1);
 }
 
-// The environment is read once per process, so each case runs in a child.
-TEST(StepThreadsDeathTest, AValueThatIsNotAPositiveNumberWarnsOnceAndRunsOneThread) {
-  for (const char* value : {"abc", "0", "-3"}) {
-    SCOPED_TRACE(value);
-    EXPECT_EXIT(
-        {
-          setenv("SLAE_THREADS", value, 1);
-          const int first = solver::stepThreadsFor(4000);
-          const int second = solver::stepThreadsFor(4000);
-          std::exit(first == 1 && second == 1 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0),
-        "^slae: SLAE_THREADS=\"" + std::string(value) + "\"[^\n]*\n$");
-  }
+// The sanitizers' runtimes take address space of their own at every
+// thread start, so a limit on it stops them rather than the thread.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Leaves the process `room` bytes of address space beyond what it has
+// mapped: enough for the solve's small blocks, not for a thread's stack.
+bool limitAddressSpace(std::uint64_t room) {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  if (!(statm >> pages)) return false;
+  const auto limit = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + room);
+  const rlimit space{limit, limit};
+  return setrlimit(RLIMIT_AS, &space) == 0;
 }
 
-TEST(StepThreadsDeathTest, TheWarningComesAtTheFirstReadingAndNotAtTheSolve) {
+// Threads the system cannot start are told of once, before the first
+// step, and the solve goes on in one thread with the same x. The child
+// runs in a fresh process, which has no thread stacks cached from earlier
+// tests to start them on.
+TEST(OnePassStepDeathTest, ThreadsThatCannotStartAreToldOfAndTheSolveGoesOn) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need address space at every thread start";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::mt19937_64 gen(11);
+  const System system = randomSystem(400, gen);
   EXPECT_EXIT(
       {
-        setenv("SLAE_THREADS", "abc", 1);
-        const int requested = solver::requestedStepThreads();
-        std::cerr << "menu\n";
-        std::exit(requested == 1 && solver::stepThreadsFor(4000) == 1 ? 0 : 1);
+        const std::vector<double> want = referenceDescent(system.a, system.b, 0.0, kSteps).x;
+        const Matrix a = fromRows(system.a);
+        Matrix b(400, 1);
+        for (int i = 1; i <= 400; ++i) b(i, 1) = system.b[i - 1];
+        std::string told;
+        SolveOptions options;
+        options.threads = 4;
+        options.threads_not_started = [&](std::string_view reason) {
+          told += reason.empty() ? "no reason;" : "not started;";
+        };
+        options.progress.step = [&](std::int32_t, double) { told += "step;"; };
+        CoutCapture out;
+        if (!limitAddressSpace(std::uint64_t{4} << 20)) std::exit(2);
+        const Matrix x = linearSolveFastDescent(a, b, 0.0, kSteps, options);
+        std::vector<double> got;
+        for (int i = 1; i <= 400; ++i) got.push_back(x(i, 1));
+        std::cerr << told << '\n';
+        std::exit(bitDifferences(got, want) == 0 ? 0 : 1);
       },
-      testing::ExitedWithCode(0), "^slae: SLAE_THREADS=\"abc\"[^\n]*\nmenu\n$");
-}
-
-TEST(StepThreadsDeathTest, ThreadsOnlyWhereTheOrderIsLargeEnough) {
-  EXPECT_EXIT(
-      {
-        setenv("SLAE_THREADS", "4", 1);
-        std::exit(solver::stepThreadsFor(4000) == 4 && solver::stepThreadsFor(10) == 1 ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "^$");
-  EXPECT_EXIT(
-      {
-        unsetenv("SLAE_THREADS");
-        std::exit(solver::stepThreadsFor(4000));
-      },
-      testing::ExitedWithCode(1), "^$");
+      testing::ExitedWithCode(0), "^not started;step;step;step;step;\n$");
 }
 
 }  // namespace

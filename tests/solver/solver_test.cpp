@@ -180,13 +180,13 @@ TEST(Descent, MemoryInUseStaysFlatOverTenThousandSteps) {
   const Matrix b = toColumn({1, 2, 3});
   std::size_t after_first = 0;
   std::size_t after_last = 0;
-  SolveProgress progress;
-  progress.step = [&](std::int32_t steps_done, double) {
+  SolveOptions options;
+  options.progress.step = [&](std::int32_t steps_done, double) {
     if (steps_done == 1) after_first = mallinfo2().uordblks;
     if (steps_done == 10000) after_last = mallinfo2().uordblks;
   };
   CoutCapture out;
-  linearSolveFastDescent(a, b, 0.0, 10000, progress);
+  linearSolveFastDescent(a, b, 0.0, 10000, options);
   EXPECT_EQ(out.text(), stepLines(10000, true));
   EXPECT_EQ(after_last, after_first);
 }

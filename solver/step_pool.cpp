@@ -1,0 +1,146 @@
+#include "step_pool.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "descent_kernel.h"
+
+namespace solver {
+namespace {
+
+int blocksOf(int n, int rows_per_block) { return (n + rows_per_block - 1) / rows_per_block; }
+
+// Times a waiting thread looks again before it sleeps: long enough to
+// catch a neighbour that is a block behind, short enough that a thread
+// whose neighbour was preempted gives its core back at once.
+constexpr int kSpins = 2000;
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Returns once done(value of a) holds: a few looks, then sleeps until the
+// value changes.
+template <class T, class Done>
+void await(const std::atomic<T>& a, Done done) {
+  for (int i = 0; i < kSpins; ++i) {
+    if (done(a.load(std::memory_order_acquire))) return;
+    relax();
+  }
+  for (;;) {
+    const T seen = a.load(std::memory_order_acquire);
+    if (done(seen)) return;
+    a.wait(seen, std::memory_order_acquire);
+  }
+}
+
+template <class T>
+void publish(std::atomic<T>& a, T value) {
+  a.store(value, std::memory_order_release);
+  a.notify_all();
+}
+
+}  // namespace
+
+StepPool::StepPool(StepVectors& v, int threads)
+    : v_(v), n_(static_cast<int>(v.rows.size())), threads_(threads), partial_(v.rows.size()),
+      progress_(new Counter[threads]) {
+  for (int t = 0; t <= threads_; ++t)
+    bounds_.push_back(static_cast<int>(static_cast<long long>(n_) * t / threads_));
+  block_rows_ = rowsPerBlock(n_, 64);
+  // The workers start with the signals sent to the process blocked, so
+  // that those reach the calling thread, whose handlers give the
+  // terminal back; the signals a fault raises stay with the thread.
+  sigset_t blocked, previous;
+  sigfillset(&blocked);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) sigdelset(&blocked, fault);
+  pthread_sigmask(SIG_SETMASK, &blocked, &previous);
+  try {
+    for (int t = 1; t < threads_; ++t) workers_.emplace_back(&StepPool::work, this, t);
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    stopWorkers();
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+StepPool::~StepPool() { stopWorkers(); }
+
+double StepPool::sweep() {
+  for (int t = 0; t < threads_; ++t) progress_[t].blocks.store(0, std::memory_order_relaxed);
+  finished_.store(0, std::memory_order_relaxed);
+  publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
+  sweepSlice(0);
+  await(finished_, [this](int done) { return done == threads_ - 1; });
+  return rr_;
+}
+
+void StepPool::stopWorkers() {
+  stop_ = true;
+  publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+void StepPool::work(int t) {
+  unsigned seen = 0;
+  for (;;) {
+    await(generation_, [seen](unsigned g) { return g != seen; });
+    seen = generation_.load(std::memory_order_acquire);
+    if (stop_) return;
+    sweepSlice(t);
+    finished_.fetch_add(1, std::memory_order_acq_rel);
+    finished_.notify_all();
+  }
+}
+
+// Slice t continues the dot products of each block after slice t - 1 and
+// hands them on; the last slice turns them into residuals. A block's
+// residuals are added into this slice of s a few blocks later, once the
+// last slice has them, while the block's part is still in this core's
+// cache.
+void StepPool::sweepSlice(int t) {
+  const int c0 = bounds_[t];
+  const int c1 = bounds_[t + 1];
+  const int last = threads_ - 1;
+  const int lag = last - t + 1;
+  const int blocks = blocksOf(n_, block_rows_);
+  const double* const* rows = v_.rows.data();
+  std::fill(v_.s.begin() + c0, v_.s.begin() + c1, 0.0);
+  double rr = 0.0;
+  int added = 0;
+  const auto addBlock = [&] {
+    await(progress_[last].blocks, [added](int done) { return done > added; });
+    const int i0 = added * block_rows_;
+    const int count = std::min(block_rows_, n_ - i0);
+    addRowsToDirection(rows + i0, count, v_.r.data() + i0, c0, c1, v_.s.data());
+    ++added;
+  };
+  for (int block = 0; block < blocks; ++block) {
+    const int i0 = block * block_rows_;
+    const int count = std::min(block_rows_, n_ - i0);
+    double* const sums = partial_.data() + i0;
+    if (t == 0)
+      std::fill(sums, sums + count, 0.0);
+    else
+      await(progress_[t - 1].blocks, [block](int done) { return done > block; });
+    continueRowDots(rows + i0, count, c0, c1, v_.x.data(), sums);
+    if (t == last)
+      for (int i = 0; i < count; ++i) {
+        const double ri = v_.b[i0 + i] - sums[i];
+        v_.r[i0 + i] = ri;
+        rr = ri * ri + rr;
+      }
+    publish(progress_[t].blocks, block + 1);
+    if (block - added >= lag) addBlock();
+  }
+  while (added < blocks) addBlock();
+  if (t == last) rr_ = rr;
+}
+
+}  // namespace solver
