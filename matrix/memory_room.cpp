@@ -6,26 +6,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "cgroup_files.h"
 
 namespace tmatrix::detail {
 
 namespace {
 
-// The whole of a small file under /proc or /sys; empty when it cannot be read.
-std::string readSmallFile(const std::string& path) {
-  std::string text;
-  if (std::FILE* file = std::fopen(path.c_str(), "re")) {
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    std::fclose(file);
-  }
-  return text;
-}
+using cgroups::countOf;
+using cgroups::readSystemFile;
 
 // The first decimal number at the start of text (after blanks); kNoLimit
-// when there is none ("max" in a cgroup file).
+// when there is none.
 std::uint64_t leadingNumber(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return kNoLimit;
@@ -40,54 +34,81 @@ std::uint64_t limitOf(int resource) {
   return limit.rlim_cur;
 }
 
-// The process's cgroup v2 directory, from the "0::<path>" line.
-std::string cgroupDirectory() {
-  const std::string lines = readSmallFile("/proc/self/cgroup");
-  const std::size_t at = lines.rfind("0::", 0) == 0 ? 0 : lines.find("\n0::");
-  if (at == std::string::npos) return {};
-  const std::size_t start = lines.find("::", at) + 2;
-  const std::size_t end = lines.find('\n', start);
-  return "/sys/fs/cgroup" + lines.substr(start, end == std::string::npos ? end : end - start);
-}
-
 std::uint64_t saturatedSubtract(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
 
 std::uint64_t saturatedAdd(std::uint64_t a, std::uint64_t b) {
   return a > kNoLimit - b ? kNoLimit : a + b;
 }
 
-}  // namespace
+// limit - usage; kNoLimit when either is not known.
+std::uint64_t leftUnder(std::optional<std::uint64_t> limit, std::optional<std::uint64_t> usage) {
+  return limit && usage ? saturatedSubtract(*limit, *usage) : kNoLimit;
+}
 
-std::uint64_t meminfoBytes(std::string_view meminfo, std::string_view key) {
-  for (std::size_t at = 0; at < meminfo.size();) {
-    const std::size_t end = std::min(meminfo.find('\n', at), meminfo.size());
-    const std::string_view line = meminfo.substr(at, end - at);
-    if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ':') {
-      const std::uint64_t kib = leadingNumber(line.substr(key.size() + 1));
-      return kib == kNoLimit || kib > kNoLimit / 1024 ? kNoLimit : kib * 1024;
-    }
+std::optional<std::uint64_t> countIn(const std::string& directory, const char* name) {
+  return countOf(readSystemFile(directory + "/" + name));
+}
+
+// What follows "<key><separator>" on the line of text that starts so.
+std::optional<std::string_view> valueOfKey(std::string_view text, std::string_view key,
+                                           char separator) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    if (line.size() > key.size() && line.substr(0, key.size()) == key &&
+        line[key.size()] == separator)
+      return line.substr(key.size() + 1);
     at = end + 1;
   }
-  return kNoLimit;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::uint64_t cgroupMemoryRoom(const std::string& root) {
+  const cgroups::Directories groups = cgroups::directoriesOf(root, "memory");
+  std::uint64_t room = kNoLimit;
+  for (std::size_t k = 0; k < groups.paths.size(); ++k) {
+    const std::string& group = groups.paths[k];
+    std::uint64_t left = kNoLimit;
+    if (groups.unified) {
+      left = leftUnder(countIn(group, "memory.max"), countIn(group, "memory.current"));
+    } else if (k == 0) {
+      // The group's own limit or a smaller one of an ancestor, in view or not.
+      const std::string stat = readSystemFile(group + "/memory.stat");
+      const std::optional<std::string_view> limit =
+          valueOfKey(stat, "hierarchical_memory_limit", ' ');
+      left = leftUnder(limit ? countOf(*limit) : std::nullopt,
+                       countIn(group, "memory.usage_in_bytes"));
+    } else if (countIn(group, "memory.use_hierarchy") == 1u) {
+      // An ancestor that counts what its descendants use.
+      left = leftUnder(countIn(group, "memory.limit_in_bytes"),
+                       countIn(group, "memory.usage_in_bytes"));
+    }
+    room = std::min(room, left);
+  }
+  return room;
+}
+
+std::uint64_t meminfoBytes(std::string_view meminfo, std::string_view key) {
+  const std::optional<std::string_view> value = valueOfKey(meminfo, key, ':');
+  if (!value) return kNoLimit;
+  const std::uint64_t kib = leadingNumber(*value);
+  return kib == kNoLimit || kib > kNoLimit / 1024 ? kNoLimit : kib * 1024;
 }
 
 MemorySources measureMemory() {
   MemorySources sources;
-  sources.available = meminfoBytes(readSmallFile("/proc/meminfo"), "MemAvailable");
+  sources.available = meminfoBytes(readSystemFile("/proc/meminfo"), "MemAvailable");
   if (sources.available == kNoLimit) {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long page_size = sysconf(_SC_PAGESIZE);
     if (pages > 0 && page_size > 0)
       sources.available = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
   }
-  if (const std::string cgroup = cgroupDirectory(); !cgroup.empty()) {
-    sources.cgroup_max = leadingNumber(readSmallFile(cgroup + "/memory.max"));
-    const std::uint64_t current = leadingNumber(readSmallFile(cgroup + "/memory.current"));
-    if (sources.cgroup_max != kNoLimit && current != kNoLimit) sources.cgroup_current = current;
-    else sources.cgroup_max = kNoLimit;
-  }
+  sources.cgroup_room = cgroupMemoryRoom("");
   // statm: size resident shared text lib data dt, in pages.
-  const std::string statm = readSmallFile("/proc/self/statm");
+  const std::string statm = readSystemFile("/proc/self/statm");
   unsigned long long pages[6] = {};
   const long page_size = sysconf(_SC_PAGESIZE);
   if (page_size > 0 && std::sscanf(statm.c_str(), "%llu %llu %llu %llu %llu %llu", &pages[0],
@@ -104,8 +125,7 @@ MemorySources measureMemory() {
 
 std::uint64_t roomForMatrices(const MemorySources& sources, std::uint64_t held) {
   std::uint64_t memory = sources.available;
-  if (sources.cgroup_max != kNoLimit)
-    memory = std::min(memory, saturatedSubtract(sources.cgroup_max, sources.cgroup_current));
+  memory = std::min(memory, sources.cgroup_room);
   std::uint64_t room = kNoLimit;
   if (memory != kNoLimit) room = saturatedSubtract(saturatedAdd(memory, sources.resident), held);
   if (sources.address_space_limit != kNoLimit)

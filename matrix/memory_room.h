@@ -1,9 +1,11 @@
 // How much more memory the program's matrices may take: the free memory of
-// the machine and of the process's cgroup, and the process's address-space
-// and data limits, against what the matrices already hold.
+// the machine and of the process's cgroup and its ancestors, and the
+// process's address-space and data limits, against what the matrices
+// already hold.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tmatrix::detail {
@@ -14,8 +16,7 @@ inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
 // not set or cannot be read.
 struct MemorySources {
   std::uint64_t available = kNoLimit;       // MemAvailable of /proc/meminfo
-  std::uint64_t cgroup_max = kNoLimit;      // memory.max of the cgroup (v2)
-  std::uint64_t cgroup_current = 0;         // memory.current of the cgroup
+  std::uint64_t cgroup_room = kNoLimit;     // what the cgroups leave
   std::uint64_t resident = 0;               // the process's resident memory
   std::uint64_t address_space = 0;          // the process's mapped memory
   std::uint64_t data = 0;                   // its data and stack mappings
@@ -31,6 +32,14 @@ MemorySources measureMemory();
 // will be written). Address space and data: what the limits leave beyond
 // what is mapped already.
 std::uint64_t roomForMatrices(const MemorySources& sources, std::uint64_t held);
+
+// The least that the memory limits of the process's cgroups leave, read
+// below `root` (see cgroup_files.h); kNoLimit when no limit is set. Under
+// cgroup v2, memory.max less memory.current of the group and of every
+// ancestor. Under v1, the group's hierarchical limit (which takes in the
+// limits of ancestors out of view) less its usage, and the limit less the
+// usage of each ancestor in view that counts its descendants' usage.
+std::uint64_t cgroupMemoryRoom(const std::string& root);
 
 // The value of a "Key:   <n> kB" line of /proc/meminfo, in bytes; kNoLimit
 // when there is none.

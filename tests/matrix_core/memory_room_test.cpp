@@ -1,6 +1,7 @@
 // The room left for matrix storage, from the figures the system gives.
 #include <gtest/gtest.h>
 
+#include "cgroup_tree.h"
 #include "memory_room.h"
 
 namespace {
@@ -32,17 +33,9 @@ TEST(MemoryRoom, EachSourceLimitsTheRoom) {
       {"less what the matrices hold", plenty, 300 * kMiB, 710 * kMiB},
       {"matrices beyond it leave nothing", plenty, 2000 * kMiB, 0},
       {"a cgroup with less left than the machine",
-       with([](MemorySources& s) {
-         s.cgroup_max = 500 * kMiB;
-         s.cgroup_current = 200 * kMiB;
-       }),
-       100 * kMiB, 210 * kMiB},
-      {"a cgroup already over its limit",
-       with([](MemorySources& s) {
-         s.cgroup_max = 100 * kMiB;
-         s.cgroup_current = 150 * kMiB;
-       }),
-       0, 10 * kMiB},
+       with([](MemorySources& s) { s.cgroup_room = 300 * kMiB; }), 100 * kMiB, 210 * kMiB},
+      {"a cgroup with nothing left", with([](MemorySources& s) { s.cgroup_room = 0; }), 0,
+       10 * kMiB},
       {"an address-space limit beyond what is mapped",
        with([](MemorySources& s) { s.address_space_limit = 120 * kMiB; }), 40 * kMiB, 70 * kMiB},
       {"an address-space limit already reached",
@@ -53,6 +46,78 @@ TEST(MemoryRoom, EachSourceLimitsTheRoom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(tmatrix::detail::roomForMatrices(c.sources, c.held), c.room);
+  }
+}
+
+// What the memory limits of the process's groups leave, on trees laid out
+// as the hosts of each kind lay them out.
+TEST(MemoryRoom, WhatTheCgroupsLeave) {
+  const std::string session = "sys/fs/cgroup/user.slice/session-2.scope/";
+  const std::string slice = "sys/fs/cgroup/user.slice/";
+  const std::string batch = "sys/fs/cgroup/memory/batch/";
+  const std::string job = batch + "job/";
+  // The process's group under v2, and under v1 using 50 MiB under a
+  // hierarchical limit, with the files of its ancestors added.
+  const auto v2 = [&](CgroupFiles files) {
+    files.emplace_back("proc/self/mountinfo", kUnifiedMounts);
+    files.emplace_back("proc/self/cgroup", "0::/user.slice/session-2.scope\n");
+    return files;
+  };
+  const auto v1 = [&](const std::string& hierarchical_limit, CgroupFiles files) {
+    files.emplace_back("proc/self/mountinfo", kHybridMounts);
+    files.emplace_back("proc/self/cgroup", "4:memory:/batch/job\n0::/\n");
+    files.emplace_back(job + "memory.usage_in_bytes", "52428800\n");
+    files.emplace_back(job + "memory.stat", "cache 4096\nrss 52424704\nhierarchical_memory_limit " +
+                                                hierarchical_limit + "\n");
+    return files;
+  };
+  struct Case {
+    const char* name;
+    CgroupFiles files;
+    std::uint64_t room;
+  };
+  const Case cases[] = {
+      {"v2: the group's own limit",
+       v2({{session + "memory.max", "524288000\n"}, {session + "memory.current", "104857600\n"}}),
+       400 * kMiB},
+      {"v2: a parent's limit, with siblings using most of it",
+       v2({{session + "memory.max", "max\n"},
+           {session + "memory.current", "10485760\n"},
+           {slice + "memory.max", "1073741824\n"},
+           {slice + "memory.current", "1002438656\n"}}),
+       68 * kMiB},
+      {"v2: no limit anywhere",
+       v2({{session + "memory.max", "max\n"},
+           {session + "memory.current", "10485760\n"},
+           {slice + "memory.max", "max\n"},
+           {slice + "memory.current", "1002438656\n"}}),
+       kNoLimit},
+      {"v2: over the limit already",
+       v2({{session + "memory.max", "104857600\n"}, {session + "memory.current", "104861696\n"}}),
+       0},
+      {"v1: the hierarchical limit less the usage; the unified tree unread",
+       v1("314572800", {{job + "memory.limit_in_bytes", "9223372036854771712\n"},
+                        {"sys/fs/cgroup/unified/memory.max", "1048576\n"},
+                        {"sys/fs/cgroup/unified/memory.current", "0\n"}}),
+       250 * kMiB},
+      {"v1: an ancestor in view that counts its descendants' usage",
+       v1("314572800", {{batch + "memory.use_hierarchy", "1\n"},
+                        {batch + "memory.limit_in_bytes", "314572800\n"},
+                        {batch + "memory.usage_in_bytes", "293601280\n"}}),
+       20 * kMiB},
+      {"v1: an ancestor that does not count them",
+       v1("314572800", {{batch + "memory.use_hierarchy", "0\n"},
+                        {batch + "memory.limit_in_bytes", "314572800\n"},
+                        {batch + "memory.usage_in_bytes", "293601280\n"}}),
+       250 * kMiB},
+      {"v1 without a limit", v1("9223372036854771712", {}),
+       std::uint64_t{9223372036854771712u} - 50 * kMiB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    writeCgroupTree(dir, c.files);
+    EXPECT_EQ(tmatrix::detail::cgroupMemoryRoom(dir.path().string()), c.room);
   }
 }
 
