@@ -12,10 +12,25 @@ install(FILES README.md docs/matrix.md docs/example.cpp DESTINATION ${CMAKE_INST
 # The report a trial run in samples/ leaves there is no sample.
 install(DIRECTORY samples DESTINATION ${CMAKE_INSTALL_DOCDIR} PATTERN result.txt EXCLUDE)
 
-# MATRIX6.h includes its parts and the number headers by plain name, so they
-# all go into the one folder.
-install(DIRECTORY matrix/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/slae FILES_MATCHING PATTERN "*.h")
-install(FILES number/number_read.h number/number_text.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/slae)
+# The public headers: MATRIX6.h and what it includes, directly or through
+# its parts, by plain name, so they all go into the one folder. The
+# kernels' and the memory figures' own headers stay in the tree.
+install(FILES
+  matrix/MATRIX6.h
+  matrix/tmatrix_errors.h
+  matrix/tmatrix_storage.h
+  matrix/row_block_cache.h
+  matrix/aligned_block.h
+  matrix/storage_failure.h
+  matrix/tmatrix_io.h
+  matrix/tmatrix_arithmetic.h
+  matrix/tmatrix_product.h
+  matrix/product_kernel.h
+  matrix/tmatrix_blocks.h
+  matrix/tmatrix_fill.h
+  number/number_read.h
+  number/number_text.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/slae)
 
 install(TARGETS matrix number EXPORT slaeTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT slaeTargets NAMESPACE slae:: DESTINATION ${SLAE_CMAKE_DIR})
