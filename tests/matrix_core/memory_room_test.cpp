@@ -1,8 +1,11 @@
 // The room left for matrix storage, from the figures the system gives.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "cgroup_tree.h"
 #include "memory_room.h"
+#include "storage_failure.h"
 
 namespace {
 
@@ -139,6 +142,23 @@ TEST(MemoryRoom, ThisProcessIsMeasured) {
   EXPECT_NE(sources.available, kNoLimit);
   EXPECT_GT(sources.resident, 0u);
   EXPECT_GE(sources.address_space, sources.resident);
+}
+
+// Storage given back is counted off: a session that loads one large system
+// after another is never refused for what it no longer holds. A block of
+// six tenths of the room fits once, and again once it is released, but two
+// never fit together. Only the count is taken; no memory is allocated.
+TEST(StorageCount, ReserveReleaseReserveAgain) {
+  const std::uint64_t room = tmatrix::detail::roomForMatrices(tmatrix::detail::measureMemory(), 0);
+  constexpr int kRows = 1024;
+  constexpr std::size_t kElement = 1024;
+  const std::uint64_t row_bytes = room / 10 * 6 / kRows;
+  ASSERT_LT(row_bytes / kElement, std::uint64_t{INT_MAX}) << "a machine beyond this test";
+  const int cols = static_cast<int>(row_bytes / kElement);
+  ASSERT_TRUE(tmatrix::detail::reserveStorage(kRows, cols, kElement));
+  tmatrix::detail::releaseStorage(kRows, cols, kElement);
+  EXPECT_TRUE(tmatrix::detail::reserveStorage(kRows, cols, kElement));
+  tmatrix::detail::releaseStorage(kRows, cols, kElement);
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ TEST(ReadDouble, TableOfInputs) {
   // the digits the reader keeps must still round it up.
   const std::string halfway = "9007199254740993." + std::string(900, '0');
   const std::string above_halfway = halfway + "1";
+  // Halfway between 1e-20 and the double above it, in 101 significant
+  // digits: the tie goes to the even one above. Cut after 80 digits, with
+  // the rest as one non-zero digit, it would fall below the tie.
+  const std::string long_tie_head =
+      "0.00000000000000000001000000000000000020384909906835972161728642085011115827502311"
+      "409480384440939815249294042587280273437";
+  const std::string long_tie = long_tie_head + "5";
+  const std::string below_long_tie = long_tie_head + "4";
   const std::string long_exponent = "1e" + std::string(30, '0') + "5";
   const DoubleCase cases[] = {
       {"1", true, 1.0, "", true},
@@ -88,6 +96,8 @@ TEST(ReadDouble, TableOfInputs) {
       {million_then_huge.c_str(), true, DBL_MAX, "", true},
       {halfway.c_str(), true, 9007199254740992.0, "", true},
       {above_halfway.c_str(), true, 9007199254740994.0, "", true},
+      {long_tie.c_str(), true, std::nextafter(1e-20, 1.0), "", true},
+      {below_long_tie.c_str(), true, 1e-20, "", true},
       {long_exponent.c_str(), true, 1e5, "", true},
       {"1e-400", true, 0.0, "", true},
       {long_tiny.c_str(), true, 0.0, "", true},
