@@ -1,13 +1,19 @@
 // End-to-end: inputs meant to break the program. Each ends in a message, a
 // value kept, or the clear storage-failure stop; never in a crash or a hang.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <thread>
 
 #include "run_program.h"
 #include "transcript.h"
@@ -192,6 +198,61 @@ TEST_F(HostileInput, FaultsOfTheSystemUnderneath) {
         << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 400));
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
+}
+
+// The other end of a FIFO comes and goes while the program has it open.
+TEST_F(HostileInput, FifosWhoseOtherEndComesAndGoes) {
+  const std::filesystem::path fifo = dir_.path() / "fifo";
+  const std::filesystem::path result = dir_.path() / "result.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(result.c_str(), 0600), 0);
+
+  // A writer that opens as soon as the program's end is open, and closes
+  // without writing: the system file is empty, not one that cannot be
+  // opened.
+  std::atomic<bool> loaded{false};
+  std::thread writer([&] {
+    while (!loaded) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        close(fd);
+        return;
+      }
+      usleep(1000);
+    }
+  });
+  const ProgramRun empty = run("1fifo\n\x1b");
+  loaded = true;
+  writer.join();
+  EXPECT_EQ(empty.out, kMenu + kFilePrompt + kMenu);
+
+  // A reader of result.txt that takes one byte and goes away: the report
+  // does not fit in the pipe, so a write comes after it has gone, and ends
+  // in the cannot-write line, not in death by SIGPIPE. The reader is open
+  // before the program starts, and its descriptor is not inherited.
+  std::ostringstream system;
+  system << "30\n";
+  for (int i = 1; i <= 30; ++i) {
+    for (int j = 1; j <= 30; ++j) system << (i == j ? 40 : 1) << ' ';
+    system << "1\n";
+  }
+  dir_.write("thirty.txt", system.str());
+  const int reader = open(result.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+  std::thread goes_away([reader] {
+    pollfd first{reader, POLLIN, 0};
+    char byte;
+    if (poll(&first, 1, 60000) == 1) {
+      EXPECT_EQ(read(reader, &byte, 1), 1);
+    }
+    close(reader);
+  });
+  const ProgramRun cut = run("1thirty.txt\n4\x1b");
+  goes_away.join();
+  EXPECT_EQ(cut.exit_code, 0);
+  EXPECT_TRUE(endsWith(cut.out, "Не могу записать файл \"result.txt\"\n" + kMenu))
+      << cut.out.substr(cut.out.size() - std::min<std::size_t>(cut.out.size(), 400));
 }
 
 TEST_F(HostileInput, StepLimitsBeyond32BitsAreTheNearestLimit) {

@@ -34,6 +34,10 @@ ProgramRun runProgram(const std::string& program, const std::filesystem::path& d
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       close(fd);
+    // The parent ignores SIGPIPE (below) for its own writes; the program
+    // starts with the default action, as from a shell, so that a death by
+    // SIGPIPE shows in a test.
+    signal(SIGPIPE, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(126);
     const rlimit limit{address_space_limit, address_space_limit};
     if (address_space_limit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
