@@ -1,6 +1,6 @@
+// Keeps the plain loops' order; lane_kernels.h tells why.
 #include "descent_kernel.h"
 
-#include <cstring>
 #include <utility>
 
 #include "lane_kernels.h"
@@ -8,26 +8,9 @@
 namespace solver {
 namespace {
 
-using tmatrix::detail::addFourColumnsToAll;
 using tmatrix::detail::Lanes;
 using tmatrix::detail::loadLanes;
-
-// The dot products of the 4 * G rows rows[0 .. 4G - 1], continued over the
-// columns c0 .. c1 - 1; lane t of s[g] carries the sum of row 4g + t.
-template <int G>
-[[gnu::always_inline]] inline void continueDotsOf(const double* const* rows, int c0, int c1,
-                                                  const double* x, double* sums) {
-  constexpr auto quartets = std::make_integer_sequence<int, G>{};
-  Lanes s[G];
-  for (int g = 0; g < G; ++g)
-    for (int t = 0; t < 4; ++t) s[g][t] = sums[4 * g + t];
-  int k = c0;
-  for (; c1 - k >= 4; k += 4) addFourColumnsToAll(quartets, rows, k, x + k, s);
-  for (int g = 0; g < G; ++g)
-    for (int t = 0; t < 4; ++t) sums[4 * g + t] = s[g][t];
-  for (; k < c1; ++k)
-    for (int i = 0; i < 4 * G; ++i) sums[i] = rows[i][k] * x[k] + sums[i];
-}
+using tmatrix::detail::storeLanes;
 
 // Columns j .. j + 3 of the direction advanced by rows[i] * r[i] for each
 // i in the pack, in order; written out so that the products stay in
@@ -40,7 +23,7 @@ template <int... i>
   loadLanes(sv, s + j);
   (loadLanes(ai[i], rows[i] + j), ...);
   ((sv = ai[i] * rv[i] + sv), ...);
-  std::memcpy(s + j, &sv, sizeof sv);
+  storeLanes(s + j, sv);
 }
 
 template <int R>
@@ -67,23 +50,11 @@ template <int R>
 
 }  // namespace
 
-// Sixteen rows side by side, then eight, then a quartet, then single rows.
-// Loop bounds are tested as differences so that no index can overflow.
+// The shared row-dot kernel, built for this target's clones.
 SLAE_KERNEL_CLONES
 void continueRowDots(const double* const* rows, int count, int c0, int c1, const double* x,
                      double* sums) {
-  int i = 0;
-  for (; count - i >= 16; i += 16) continueDotsOf<4>(rows + i, c0, c1, x, sums + i);
-  for (; count - i >= 8; i += 8) continueDotsOf<2>(rows + i, c0, c1, x, sums + i);
-  if (count - i >= 4) {
-    continueDotsOf<1>(rows + i, c0, c1, x, sums + i);
-    i += 4;
-  }
-  for (; i < count; ++i) {
-    double sum = sums[i];
-    for (int k = c0; k < c1; ++k) sum = rows[i][k] * x[k] + sum;
-    sums[i] = sum;
-  }
+  tmatrix::detail::continueRowDots(rows, count, c0, c1 - c0, x + c0, sums);
 }
 
 // Eight rows to each vector of the direction while it sits in a register,

@@ -1,9 +1,8 @@
 // The two halves of a descent step over the rows of A, for one slice of
 // the columns: the rows' dot products with x continued over the slice, and
-// the finished rows' residuals added into the slice of the direction. Each
-// sum takes its terms in the order of the plain loops, `sum = a * b + sum`
-// from zero with the index increasing, so the results are bit-identical to
-// them however the columns are sliced.
+// the finished rows' residuals added into the slice of the direction.
+// Both keep the plain loops' order, as lane_kernels.h explains, so slicing
+// the columns changes no result.
 #pragma once
 
 namespace solver {

@@ -47,11 +47,7 @@ double OnePassStep::sweepOneThread() {
     const int count = std::min(block_rows, n - i0);
     double sums[kMostRows] = {};
     continueRowDots(v_.rows.data() + i0, count, 0, n, v_.x.data(), sums);
-    for (int i = 0; i < count; ++i) {
-      const double ri = v_.b[i0 + i] - sums[i];
-      v_.r[i0 + i] = ri;
-      rr = ri * ri + rr;
-    }
+    rr = takeResiduals(v_, i0, count, sums, rr);
     addRowsToDirection(v_.rows.data() + i0, count, v_.r.data() + i0, 0, n, v_.s.data());
   }
   return rr;

@@ -130,12 +130,7 @@ void StepPool::sweepSlice(int t) {
     else
       await(progress_[t - 1].blocks, [block](int done) { return done > block; });
     continueRowDots(rows + i0, count, c0, c1, v_.x.data(), sums);
-    if (t == last)
-      for (int i = 0; i < count; ++i) {
-        const double ri = v_.b[i0 + i] - sums[i];
-        v_.r[i0 + i] = ri;
-        rr = ri * ri + rr;
-      }
+    if (t == last) rr = takeResiduals(v_, i0, count, sums, rr);
     publish(progress_[t].blocks, block + 1);
     if (block - added >= lag) addBlock();
   }

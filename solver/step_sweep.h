@@ -1,5 +1,6 @@
 // What a sweep of the one-pass step works on, on one thread or on many:
-// the step's vectors, and the blocks of rows it takes at a time.
+// the step's vectors, the blocks of rows it takes at a time, and the
+// residuals of a block.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,18 @@ struct StepVectors {
 inline int rowsPerBlock(int n, int most) {
   const int fitting = static_cast<int>((256 * 1024) / (8 * static_cast<long long>(n))) / 8 * 8;
   return std::clamp(fitting, 8, most);
+}
+
+// The residuals of the rows i0 .. i0 + count - 1 from their finished dot
+// products with x, into r; returns rr continued by their squares, row by
+// row.
+inline double takeResiduals(StepVectors& v, int i0, int count, const double* sums, double rr) {
+  for (int i = 0; i < count; ++i) {
+    const double ri = v.b[i0 + i] - sums[i];
+    v.r[i0 + i] = ri;
+    rr = ri * ri + rr;
+  }
+  return rr;
 }
 
 }  // namespace solver

@@ -106,15 +106,16 @@ TEST(TMatrixProduct, BitIdenticalToObviousLoop) {
     int rows, inner, cols;
   };
   // Column operands (the solver's case) at sizes on and off the kernel's
-  // widths of 4 and 8 rows and 4 and 8 columns, across its 4096-column
-  // chunks and over many of them (9 x 60001 and 16 x 33000); rows,
-  // columns, outer products and wider right operands.
+  // widths of 4, 8 and 16 rows and 4 and 8 columns (29 rows take each
+  // width once), across its 4096-column chunks and over many of them
+  // (9 x 60001 and 16 x 33000); rows, columns, outer products and wider
+  // right operands.
   const Shape shapes[] = {
       {1, 1, 1},     {7, 7, 1},     {8, 8, 1},     {12, 12, 1},    {13, 13, 1},
       {33, 33, 1},   {127, 127, 1}, {128, 128, 1}, {9, 1031, 1},   {5, 512, 1},
       {6, 4100, 1},  {13, 8193, 1}, {9, 60001, 1}, {16, 33000, 1}, {1, 13, 1},
       {13, 1, 1},    {1, 13, 9},    {13, 1, 13},   {7, 13, 6},     {33, 13, 8},
-      {4, 4, 4},     {13, 7, 1},
+      {4, 4, 4},     {13, 7, 1},    {29, 4100, 1},
   };
   std::mt19937_64 gen(20240611);
   int reordered_differences = 0;
