@@ -1,14 +1,30 @@
-# What `cmake --install` puts in the prefix: the program and its man page,
-# and the matrix library for other projects: its headers in include/slae/,
-# its static libraries, a CMake package (find_package(slae), target
-# slae::matrix) and a pkg-config file (slae).
+# What `cmake --install` puts in the prefix: the program, its man page, its
+# copyright and changelog, and the matrix library for other projects: its
+# public headers in include/slae/, its static libraries, a CMake package
+# (find_package(slae), target slae::matrix) and a pkg-config file (slae).
 include(CMakePackageConfigHelpers)
 
 set(SLAE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/slae)
 
 install(TARGETS slae RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/slae.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/matrix.md docs/example.cpp DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The man page and the changelog go in compressed, as Debian wants them:
+# gzip -9n, with no file name or time stamp, so that a rebuild gives the
+# same bytes.
+find_program(SLAE_GZIP gzip REQUIRED)
+set(slae_gzipped_dir ${PROJECT_BINARY_DIR}/gzipped)
+set(slae_gzipped "")
+foreach(doc docs/slae.1 cmake/deb/changelog)
+  get_filename_component(name ${doc} NAME)
+  add_custom_command(OUTPUT ${slae_gzipped_dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${doc} ${slae_gzipped_dir}/${name}
+    COMMAND ${SLAE_GZIP} -9nf ${slae_gzipped_dir}/${name}
+    DEPENDS ${doc} VERBATIM)
+  list(APPEND slae_gzipped ${slae_gzipped_dir}/${name}.gz)
+endforeach()
+add_custom_target(slae_gzipped_docs ALL DEPENDS ${slae_gzipped})
+install(FILES ${slae_gzipped_dir}/slae.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md docs/matrix.md docs/example.cpp cmake/deb/copyright
+  ${slae_gzipped_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The report a trial run in samples/ leaves there is no sample.
 install(DIRECTORY samples DESTINATION ${CMAKE_INSTALL_DOCDIR} PATTERN result.txt EXCLUDE)
 
