@@ -1,5 +1,5 @@
-// The program's own texts, in UTF-8 as the screen shows them. The result
-// file gets the same texts converted to code page 866.
+// The program's own texts, in UTF-8 as the screen and standard error show
+// them. The result file gets those it holds converted to code page 866.
 #pragma once
 
 #include <string_view>
@@ -40,6 +40,30 @@ inline constexpr std::string_view kProgressStep = "Шаг ";
 inline constexpr std::string_view kProgressOf = " из ";
 inline constexpr std::string_view kProgressResidual = ", невязка ";
 
+// The usage text of --help and -h, and the line on standard error about
+// an argument the program does not know:
+// "slae: неизвестный аргумент "<argument>"; справка: slae --help".
+inline constexpr std::string_view kUsage =
+    "Использование: slae [--help | --version]\n"
+    "\n"
+    "Решает систему линейных алгебраических уравнений A·x = b методом\n"
+    "наискорейшего спуска. Клавиши меню: 1 - ввести данные из файла,\n"
+    "2 - погрешность вычислений, 3 - максимальное кол-во шагов,\n"
+    "4 - решить СЛАУ, Esc - выход. При вводе: Backspace и Delete стирают\n"
+    "символ, Ctrl+U - строку, Enter завершает ввод, Ctrl+D в пустой\n"
+    "строке - конец ввода. Клавиши, нажатые во время решения, пропадают.\n"
+    "\n"
+    "Файл данных: порядок n, затем n строк по n + 1 чисел матрицы [A | b],\n"
+    "разделённых пробелами или переводами строк.\n"
+    "\n"
+    "Отчёт записывается в файл result.txt в текущем каталоге, в кодировке CP866.\n"
+    "SLAE_THREADS=N - выполнять шаг на N потоках (по умолчанию 1).\n"
+    "\n"
+    "  -h, --help   показать эту справку и выйти\n"
+    "  --version    показать версию и выйти\n";
+inline constexpr std::string_view kUnknownArgumentStart = "slae: неизвестный аргумент \"";
+inline constexpr std::string_view kUnknownArgumentEnd = "\"; справка: slae --help";
+
 // Lines on standard error about the threads of the solver's step:
 // "slae: SLAE_THREADS="<value>" — не положительное целое число, шаг идёт в
 // одном потоке" and "slae: не удалось запустить потоки шага (<reason>), шаг
@@ -47,7 +71,8 @@ inline constexpr std::string_view kProgressResidual = ", невязка ";
 inline constexpr std::string_view kThreadsValueStart = "slae: SLAE_THREADS=\"";
 inline constexpr std::string_view kThreadsValueEnd =
     "\" — не положительное целое число, шаг идёт в одном потоке";
-inline constexpr std::string_view kThreadsNotStartedStart = "slae: не удалось запустить потоки шага (";
+inline constexpr std::string_view kThreadsNotStartedStart =
+    "slae: не удалось запустить потоки шага (";
 inline constexpr std::string_view kThreadsNotStartedEnd = "), шаг идёт в одном потоке";
 
 }  // namespace texts

@@ -132,7 +132,8 @@ bool limitAddressSpace(std::uint64_t room) {
   std::ifstream statm("/proc/self/statm");
   std::uint64_t pages = 0;
   if (!(statm >> pages)) return false;
-  const auto limit = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + room);
+  const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const auto limit = static_cast<rlim_t>(pages * page + room);
   const rlimit space{limit, limit};
   return setrlimit(RLIMIT_AS, &space) == 0;
 }
