@@ -1,11 +1,12 @@
-// End-to-end: every file in samples/ takes, with the default settings, the
-// number of steps its row in samples/README.md states, and shows the
-// not-attained notice exactly when the row says so.
+// End-to-end: every sample that samples/README.md lists takes, with the
+// default settings, the number of steps its row states, and shows the
+// not-attained notice exactly when the row says so. Other files in
+// samples/ are left alone: the Quick start runs the program there, and a
+// user's own systems and reports may lie beside the samples.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,23 +64,15 @@ std::string fileText(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST(SampleSteps, EveryFileHasARow) {
-  std::set<std::string> listed;
-  for (const SampleRow& row : tableRows()) listed.insert(row.file);
-  for (const auto& entry : std::filesystem::directory_iterator(kSamples)) {
-    // The report a solve leaves when the program is tried in samples/, as
-    // the README suggests, is no sample.
-    if (entry.path().extension() != ".txt" || entry.path().filename() == "result.txt") continue;
-    EXPECT_TRUE(listed.count(entry.path().filename().string()))
-        << entry.path().filename() << " has no row in samples/README.md";
-  }
-}
-
 TEST(SampleSteps, EachSampleTakesTheStepsOfItsRow) {
   const std::vector<SampleRow> rows = tableRows();
   ASSERT_FALSE(rows.empty());
   for (const SampleRow& row : rows) {
     SCOPED_TRACE(row.file);
+    if (!std::filesystem::is_regular_file(kSamples / row.file)) {
+      ADD_FAILURE() << "listed in samples/README.md but not in samples/";
+      continue;
+    }
     const std::string text = fileText(kSamples / row.file);
     EXPECT_EQ(std::stoi(text), row.order);
     ScratchDir dir;
