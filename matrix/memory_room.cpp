@@ -40,15 +40,6 @@ std::uint64_t saturatedAdd(std::uint64_t a, std::uint64_t b) {
   return a > kNoLimit - b ? kNoLimit : a + b;
 }
 
-// limit - usage; kNoLimit when either is not known.
-std::uint64_t leftUnder(std::optional<std::uint64_t> limit, std::optional<std::uint64_t> usage) {
-  return limit && usage ? saturatedSubtract(*limit, *usage) : kNoLimit;
-}
-
-std::optional<std::uint64_t> countIn(const std::string& directory, const char* name) {
-  return countOf(readSystemFile(directory + "/" + name));
-}
-
 // What follows "<key><separator>" on the line of text that starts so.
 std::optional<std::string_view> valueOfKey(std::string_view text, std::string_view key,
                                            char separator) {
@@ -63,6 +54,31 @@ std::optional<std::string_view> valueOfKey(std::string_view text, std::string_vi
   return std::nullopt;
 }
 
+// The count after "<key> " on a line of a memory.stat text.
+std::optional<std::uint64_t> statCount(std::string_view stat, std::string_view key) {
+  const std::optional<std::string_view> value = valueOfKey(stat, key, ' ');
+  return value ? countOf(*value) : std::nullopt;
+}
+
+// What a group's limit leaves: the limit less the usage, where the pages
+// of files that the group holds count as free, as the kernel takes them
+// back before it ends a process for lack of memory (MemAvailable counts
+// them so too). `stat` is the group's memory.stat, whose counts of file
+// pages are named with the prefix "total_" under v1. kNoLimit when the
+// limit or the usage is not known.
+std::uint64_t leftInGroup(std::optional<std::uint64_t> limit, std::optional<std::uint64_t> usage,
+                          std::string_view stat, bool v1) {
+  if (!limit || !usage) return kNoLimit;
+  const std::uint64_t files =
+      statCount(stat, v1 ? "total_active_file" : "active_file").value_or(0) +
+      statCount(stat, v1 ? "total_inactive_file" : "inactive_file").value_or(0);
+  return saturatedSubtract(*limit, saturatedSubtract(*usage, files));
+}
+
+std::optional<std::uint64_t> countIn(const std::string& directory, const char* name) {
+  return countOf(readSystemFile(directory + "/" + name));
+}
+
 }  // namespace
 
 std::uint64_t cgroupMemoryRoom(const std::string& root) {
@@ -70,20 +86,19 @@ std::uint64_t cgroupMemoryRoom(const std::string& root) {
   std::uint64_t room = kNoLimit;
   for (std::size_t k = 0; k < groups.paths.size(); ++k) {
     const std::string& group = groups.paths[k];
+    const std::string stat = readSystemFile(group + "/memory.stat");
     std::uint64_t left = kNoLimit;
     if (groups.unified) {
-      left = leftUnder(countIn(group, "memory.max"), countIn(group, "memory.current"));
+      left =
+          leftInGroup(countIn(group, "memory.max"), countIn(group, "memory.current"), stat, false);
     } else if (k == 0) {
       // The group's own limit or a smaller one of an ancestor, in view or not.
-      const std::string stat = readSystemFile(group + "/memory.stat");
-      const std::optional<std::string_view> limit =
-          valueOfKey(stat, "hierarchical_memory_limit", ' ');
-      left = leftUnder(limit ? countOf(*limit) : std::nullopt,
-                       countIn(group, "memory.usage_in_bytes"));
+      left = leftInGroup(statCount(stat, "hierarchical_memory_limit"),
+                         countIn(group, "memory.usage_in_bytes"), stat, true);
     } else if (countIn(group, "memory.use_hierarchy") == 1u) {
       // An ancestor that counts what its descendants use.
-      left = leftUnder(countIn(group, "memory.limit_in_bytes"),
-                       countIn(group, "memory.usage_in_bytes"));
+      left = leftInGroup(countIn(group, "memory.limit_in_bytes"),
+                         countIn(group, "memory.usage_in_bytes"), stat, true);
     }
     room = std::min(room, left);
   }

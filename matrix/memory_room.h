@@ -38,7 +38,8 @@ std::uint64_t roomForMatrices(const MemorySources& sources, std::uint64_t held);
 // cgroup v2, memory.max less memory.current of the group and of every
 // ancestor. Under v1, the group's hierarchical limit (which takes in the
 // limits of ancestors out of view) less its usage, and the limit less the
-// usage of each ancestor in view that counts its descendants' usage.
+// usage of each ancestor in view that counts its descendants' usage. The
+// pages of files a group holds are not counted as used.
 std::uint64_t cgroupMemoryRoom(const std::string& root);
 
 // The value of a "Key:   <n> kB" line of /proc/meminfo, in bytes; kNoLimit

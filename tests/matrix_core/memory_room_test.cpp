@@ -59,8 +59,9 @@ TEST(MemoryRoom, WhatTheCgroupsLeave) {
   const std::string slice = "sys/fs/cgroup/user.slice/";
   const std::string batch = "sys/fs/cgroup/memory/batch/";
   const std::string job = batch + "job/";
-  // The process's group under v2, and under v1 using 50 MiB under a
-  // hierarchical limit, with the files of its ancestors added.
+  // The process's group under v2, and under v1 using 50 MiB besides 10 MiB
+  // of file pages (held by groups below it) under a hierarchical limit,
+  // with the files of its ancestors added.
   const auto v2 = [&](CgroupFiles files) {
     files.emplace_back("proc/self/mountinfo", kUnifiedMounts);
     files.emplace_back("proc/self/cgroup", "0::/user.slice/session-2.scope\n");
@@ -69,9 +70,10 @@ TEST(MemoryRoom, WhatTheCgroupsLeave) {
   const auto v1 = [&](const std::string& hierarchical_limit, CgroupFiles files) {
     files.emplace_back("proc/self/mountinfo", kHybridMounts);
     files.emplace_back("proc/self/cgroup", "4:memory:/batch/job\n0::/\n");
-    files.emplace_back(job + "memory.usage_in_bytes", "52428800\n");
-    files.emplace_back(job + "memory.stat", "cache 4096\nrss 52424704\nhierarchical_memory_limit " +
-                                                hierarchical_limit + "\n");
+    files.emplace_back(job + "memory.usage_in_bytes", "62914560\n");
+    files.emplace_back(job + "memory.stat",
+                       "cache 4096\nrss 52424704\ninactive_file 0\nhierarchical_memory_limit " +
+                           hierarchical_limit + "\ntotal_inactive_file 10485760\n");
     return files;
   };
   struct Case {
@@ -89,6 +91,12 @@ TEST(MemoryRoom, WhatTheCgroupsLeave) {
            {slice + "memory.max", "1073741824\n"},
            {slice + "memory.current", "1002438656\n"}}),
        68 * kMiB},
+      {"v2: the pages of files count as free",
+       v2({{session + "memory.max", "524288000\n"},
+           {session + "memory.current", "471859200\n"},
+           {session + "memory.stat",
+            "anon 104857600\nfile 367001600\nactive_file 157286400\ninactive_file 209715200\n"}}),
+       400 * kMiB},
       {"v2: no limit anywhere",
        v2({{session + "memory.max", "max\n"},
            {session + "memory.current", "10485760\n"},
