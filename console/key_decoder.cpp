@@ -24,21 +24,36 @@ int KeyDecoder::nextKey() {
   return first;
 }
 
+bool KeyDecoder::byteAtHand() {
+  if (!kept_.empty()) return true;
+  const int byte = source_(Wait::kNow);
+  if (byte == kTimedOut) return false;
+  kept_.push_back(byte);
+  return true;
+}
+
 int KeyDecoder::take(Wait wait) {
-  int byte = kept_;
-  if (byte == kNothingKept) {
+  int byte = 0;
+  if (kept_.empty()) {
     byte = source_(wait);
   } else {
-    kept_ = kNothingKept;
+    byte = kept_.back();
+    kept_.pop_back();
   }
   if (byte >= 0) key_bytes_ += static_cast<char>(byte);
   return byte;
 }
 
+void KeyDecoder::keep(int byte) {
+  kept_.push_back(byte);
+  if (byte >= 0) key_bytes_.pop_back();
+}
+
 // An ESC with nothing after it within the gap is the Esc key. Anything that
 // follows at once is part of the same key press: a control sequence
 // (ESC [ ... or ESC O ...) or a key pressed with Alt, which sends ESC and
-// the key's own bytes.
+// the key's own bytes. A second ESC is the Esc key pressed again, unless a
+// sequence follows it at once (Alt with an arrow key).
 int KeyDecoder::afterEscape() {
   const int next = take(Wait::kEscapeGap);
   if (next == kTimedOut) return kEscape;
@@ -49,11 +64,13 @@ int KeyDecoder::afterEscape() {
   if (next == '[') return sequenceBody(true);
   if (next == 'O') return sequenceBody(false);
   if (next == kEscape) {
-    // Alt+Esc, or Alt with a key that sends a sequence of its own.
     const int after = take(Wait::kSequenceByte);
     if (after == '[' || after == 'O') return sequenceBody(after == '[');
-    if (after != kTimedOut) keep(after);
-    return kOtherKey;
+    // Kept in reverse, the second ESC to be taken first; a timeout is kept
+    // too, so that the second ESC is not waited after again.
+    keep(after);
+    keep(next);
+    return kEscape;
   }
   if (next >= 0x80) skipUtf8Continuation(next);
   return kOtherKey;
@@ -68,6 +85,17 @@ int KeyDecoder::sequenceBody(bool csi) {
   if (csi && byte == '[') {
     // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
     byte = take(Wait::kSequenceByte);
+  } else if (csi && byte == 'M') {
+    // A mouse report of the X10 and normal tracking modes, left on by some
+    // other program: ESC [ M and three raw bytes (button, column, row), any
+    // of which may look like a key. The SGR form, ESC [ < ... M or m, is a
+    // sequence with parameters like any other.
+    for (int raw = 0; raw < 3; ++raw) {
+      const int report_byte = take(Wait::kSequenceByte);
+      if (report_byte == kEndOfInput) keep(report_byte);
+      if (report_byte < 0) break;
+    }
+    return kOtherKey;
   } else {
     while (isParameterOrIntermediate(byte)) byte = take(Wait::kSequenceByte);
   }
@@ -75,10 +103,13 @@ int KeyDecoder::sequenceBody(bool csi) {
   return kOtherKey;
 }
 
+// The bytes of one character come in one write, so nothing but a slow link
+// parts them: they are waited for as long as it takes. A byte that cannot
+// continue the character ends it and is kept for the next key.
 void KeyDecoder::skipUtf8Continuation(int lead) {
   const std::size_t length = utf8::sequenceLength(static_cast<unsigned char>(lead));
   for (std::size_t taken = 1; taken < length; ++taken) {
-    const int byte = take(Wait::kSequenceByte);
+    const int byte = take(Wait::kForever);
     if (byte >= 0 && utf8::isContinuation(static_cast<unsigned char>(byte))) continue;
     if (byte != kTimedOut) keep(byte);
     return;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console.h"
 
@@ -13,9 +14,10 @@ namespace console::detail {
 
 // How long the byte source may wait for the byte asked for.
 enum class Wait {
-  kForever,      // the first byte of a key press: as long as it takes
-  kEscapeGap,    // the byte after ESC: if none comes in time, the ESC was the Esc key
-  kSequenceByte  // a further byte of a sequence already started
+  kForever,       // the first byte of a key press, or of a character: as long as it takes
+  kEscapeGap,     // the byte after ESC: if none comes in time, the ESC was the Esc key
+  kSequenceByte,  // a further byte of an escape sequence already started
+  kNow            // only a byte that is there already
 };
 
 // The byte source returns a byte (0 to 255), kEndOfInput, or kTimedOut when
@@ -31,30 +33,32 @@ class KeyDecoder {
   explicit KeyDecoder(ByteSource source) : source_(std::move(source)) {}
 
   // The next key: a character code (0 to 255), kEscape for a lone ESC,
-  // kOtherKey for a whole escape sequence, or kEndOfInput.
+  // kOtherKey for a whole escape sequence or mouse report, or kEndOfInput.
   int nextKey();
+
+  // Whether the next key has begun to arrive: a byte is there without
+  // waiting (or the input has ended).
+  bool byteAtHand();
 
   // The bytes of the key nextKey returned last: all bytes of a UTF-8
   // character or of an escape sequence.
   const std::string& keyBytes() const { return key_bytes_; }
 
-  // Forgets the byte kept for the next key, as when typed input is dropped.
-  void forgetKept() { kept_ = kNothingKept; }
+  // Forgets the bytes kept for the next key, as when typed input is dropped.
+  void forgetKept() { kept_.clear(); }
 
  private:
   int take(Wait wait);
-  void keep(int byte) {
-    kept_ = byte;
-    if (byte >= 0) key_bytes_.pop_back();
-  }
+  // Gives back the byte taken last, for the next take.
+  void keep(int byte);
   int afterEscape();
   int sequenceBody(bool csi);
   void skipUtf8Continuation(int lead);
 
   ByteSource source_;
   std::string key_bytes_;
-  int kept_ = kNothingKept;
-  static constexpr int kNothingKept = -3;
+  // Bytes given back, the next one to take last.
+  std::vector<int> kept_;
 };
 
 }  // namespace console::detail
