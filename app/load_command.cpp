@@ -1,5 +1,6 @@
 #include <climits>
 #include <iostream>
+#include <string>
 
 #include "commands.h"
 #include "console.h"
@@ -10,10 +11,12 @@
 
 namespace {
 
-// The longest file name the load command accepts, in characters as typed;
-// longer names are refused whole rather than cut, so no other file than
-// the one typed is opened.
-constexpr std::size_t kMaxFileNameCharacters = 19;
+// The longest file name the load command opens, in bytes: the longest path
+// the system takes (PATH_MAX less its terminating zero). A longer name is
+// refused whole rather than cut, so no other file than the one typed is
+// opened.
+constexpr std::size_t kMaxFileNameBytes = 4095;
+static_assert(kMaxFileNameBytes < kKeptNameBytes, "an accepted name is kept whole");
 
 // Sizes a_b to n x (n + 1) from the file's order and fills it. Returns
 // false, with a_b as it was, when there is nothing to show: the order
@@ -30,9 +33,9 @@ bool readSystem(std::istream& in_file, TMatrix<double>& a_b) {
 
 void loadCommand(TMatrix<double>& a_b) {
   console::clearScreen();
-  std::cout << texts::kFileNamePrompt << std::endl;
+  console::showPrompt(std::string(texts::kFileNamePrompt) + "\n");
   const TypedName name = readTypedName(std::cin);
-  const bool acceptable = name.characters >= 1 && name.characters <= kMaxFileNameCharacters;
+  const bool acceptable = name.bytes >= 1 && name.bytes <= kMaxFileNameBytes;
   files::InputFile in_file(acceptable ? name.kept : std::string());
   if (in_file.isOpen()) {
     if (readSystem(in_file, a_b)) a_b.writeArray(std::cout);

@@ -1,4 +1,7 @@
 #include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
 
 #include "commands.h"
 #include "console.h"
@@ -7,11 +10,26 @@
 #include "number_text.h"
 #include "texts.h"
 
+namespace {
+
+// A prompt's text formatted as std::cout would write it.
+std::ostringstream promptText() {
+  std::ostringstream text;
+  text.flags(std::cout.flags());
+  return text;
+}
+
+}  // namespace
+
+// On a terminal a comma typed for the accuracy is the decimal point, as
+// the numeric keypad of a Russian keyboard gives it.
 void accuracyCommand(double& sigma) {
   console::clearScreen();
-  std::cout << texts::kAccuracyPrompt;
-  numtext::writeNumber(std::cout, sigma);
-  std::cout << texts::kPromptEnd << std::flush;
+  std::ostringstream prompt = promptText();
+  prompt << texts::kAccuracyPrompt;
+  numtext::writeNumber(prompt, sigma);
+  prompt << texts::kPromptEnd;
+  console::showPrompt(std::move(prompt).str(), console::Comma::kDecimalPoint);
   if (!numread::readDouble(std::cin, sigma)) recoverFromBadInput(std::cin);
 }
 
@@ -20,7 +38,9 @@ void accuracyCommand(double& sigma) {
 // number the limit keeps its value.
 void stepLimitCommand(std::int32_t& max_step) {
   console::clearScreen();
-  std::cout << texts::kStepLimitPrompt << max_step << texts::kPromptEnd << std::flush;
+  std::ostringstream prompt = promptText();
+  prompt << texts::kStepLimitPrompt << max_step << texts::kPromptEnd;
+  console::showPrompt(std::move(prompt).str());
   int typed = 0;  // stays 0 for text that is not a number
   if (numread::readIntOrNearest(std::cin, typed)) {
     max_step = typed;

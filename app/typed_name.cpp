@@ -27,11 +27,12 @@ void readNameCharacters(std::streambuf& sb, const std::ctype<char>& ctype, Typed
     if (isContinuation(byte) && continuations_left > 0) {
       --continuations_left;
     } else {
-      ++name.characters;
-      // A byte that starts no character counts as one of its own.
+      // A byte that starts no character is one of its own. The kept part
+      // ends at the start of a character, never inside one.
       continuations_left = sequenceLength(byte) > 1 ? sequenceLength(byte) - 1 : 0;
       keeping = name.kept.size() < kKeptNameBytes;
     }
+    ++name.bytes;
     if (keeping) name.kept.push_back(ch);
   }
 }
@@ -48,7 +49,7 @@ TypedName readTypedName(std::istream& in) {
   } catch (...) {
     state |= std::ios_base::badbit;
   }
-  if (name.characters == 0) state |= std::ios_base::failbit;
+  if (name.bytes == 0) state |= std::ios_base::failbit;
   in.setstate(state);
   return name;
 }

@@ -10,9 +10,8 @@ struct TypedName {
   // The name as typed, or its first kKeptNameBytes bytes (cut at the start
   // of a UTF-8 character) when it is longer: enough for a message.
   std::string kept;
-  // How many characters the whole name has: UTF-8 code points, a byte
-  // that is no part of a well-formed character counting as one.
-  std::size_t characters = 0;
+  // How many bytes the whole name has.
+  std::size_t bytes = 0;
 };
 
 inline constexpr std::size_t kKeptNameBytes = 4096;

@@ -30,16 +30,37 @@ void takeKeyboard();
 // kEndOfInput; std::cout is flushed first, so a prompt shows. On a terminal
 // the key is the next one typed, without echo and without Enter; text that
 // std::cin holds from a line already typed stays there. An ESC followed by
-// nothing for 100 ms is kEscape; a key that sends an escape sequence is
-// kOtherKey as a whole; a UTF-8 character gives its first byte. When
+// nothing for 100 ms is kEscape, and so is an ESC followed by a second one
+// that starts no sequence at once (the second is the next key); a key that
+// sends an escape sequence, and a mouse report, is kOtherKey as a whole; a
+// UTF-8 character gives its first byte, its bytes waited for however slowly
+// they come. When
 // standard input is not a terminal, the next byte of the stream std::cin
 // reads is the key, and an ESC there is always kEscape.
 //
 // On a terminal, std::cin reads lines edited by the program itself: text and
-// UTF-8 characters are echoed, Backspace and Delete erase a character,
-// Ctrl+U the line, Enter ends it. Ctrl+D on an empty line ends only the read
-// that asked for it: the key read after it makes std::cin usable again.
+// UTF-8 characters are echoed, Backspace and Delete erase a character as the
+// screen shows it, Ctrl+U the line, Enter ends it. A line keeps its first
+// 64 KiB; the rest is read and dropped. Ctrl+D on an empty line ends only
+// the read that asked for it: the key read after it makes std::cin usable
+// again.
 int readKey();
+
+// How a comma typed at a prompt is read on a terminal.
+enum class Comma {
+  kAsTyped,
+  // The decimal point, as on the numeric keypad of a Russian keyboard; the
+  // echo shows the comma. Input that is not a terminal is read as it is.
+  kDecimalPoint
+};
+
+// Writes `prompt` to std::cout and flushes it. On a terminal it is the
+// prompt of the next line typed, until the next key read: the part after
+// its last newline begins the row the line is typed on. The line editor
+// draws that row again when an erase must redraw a line that has wrapped,
+// and shows the whole prompt and the line typed so far again when the
+// program goes on after Ctrl+Z.
+void showPrompt(std::string_view prompt, Comma comma = Comma::kAsTyped);
 
 // On a terminal, throws away every key typed and not yet read, so that the
 // next key read waits for a key pressed from now on. Does nothing when

@@ -53,7 +53,13 @@ class Keyboard {
   int nextKey() {
     // Ctrl+D ended the last line read: std::cin takes lines again.
     if (lines_.takeEndKey()) std::cin.clear();
+    // A prompt's read is over by the time a key is read.
+    editor_.setPrompt({}, false);
     return keys_.nextKey();
+  }
+
+  void prompt(std::string_view text, bool decimal_comma) {
+    editor_.setPrompt(text, decimal_comma);
   }
 
   void dropTyped() {
@@ -62,9 +68,13 @@ class Keyboard {
   }
 
  private:
-  detail::TerminalBytes bytes_{STDIN_FILENO};
+  // After a stop the shell has written over the screen: a line being typed
+  // is shown again.
+  detail::TerminalBytes bytes_{STDIN_FILENO, [this] {
+                                 if (detail::takeContinued()) editor_.showAgain();
+                               }};
   detail::KeyDecoder keys_{[this](Wait wait) { return bytes_.take(wait); }};
-  detail::LineEditor editor_{keys_, echoToTerminal};
+  detail::LineEditor editor_{keys_, echoToTerminal, terminalColumns};
   detail::LineBuffer lines_{editor_};
   std::streambuf* const saved_cin_buffer_;
 };
@@ -94,6 +104,12 @@ int readKey() {
   std::cout.flush();
   Keyboard* const keyboard = terminalKeyboard();
   return keyboard != nullptr ? keyboard->nextKey() : readStreamByte();
+}
+
+void showPrompt(std::string_view prompt, Comma comma) {
+  std::cout << prompt << std::flush;
+  if (Keyboard* const keyboard = terminalKeyboard())
+    keyboard->prompt(prompt, comma == Comma::kDecimalPoint);
 }
 
 void takeKeyboard() { terminalKeyboard(); }

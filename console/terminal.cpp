@@ -28,6 +28,9 @@ volatile std::sig_atomic_t g_modes_changed = 0;
 // Set while the program owns the terminal, so that a program continued
 // after a stop gets reader mode back.
 volatile std::sig_atomic_t g_reader_active = 0;
+// Set when the program went on after a stop while it owned the terminal:
+// what the shell wrote meanwhile may cover the prompt.
+volatile std::sig_atomic_t g_continued = 0;
 // The file status flags of standard input and output as found (-1: not a
 // terminal). A terminal that an earlier program left non-blocking is made
 // blocking for the run, so that no output is lost to EAGAIN, and given back
@@ -93,7 +96,9 @@ void restoreAndReraise(int signal_number) {
 }
 
 void resumeReading() {
-  if (g_reader_active != 0) switchToReaderMode();
+  if (g_reader_active == 0) return;
+  switchToReaderMode();
+  g_continued = 1;
 }
 
 // Ctrl+Z: the shell gets the terminal back as it was, the program stops as
@@ -157,6 +162,12 @@ bool enterReaderMode() {
   g_reader_active = 1;
   switchToReaderMode();
   return true;
+}
+
+bool takeContinued() {
+  const bool continued = g_continued != 0;
+  g_continued = 0;
+  return continued;
 }
 
 void restoreTerminalModes() {

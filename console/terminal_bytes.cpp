@@ -44,8 +44,9 @@ void TerminalBytes::drop() {
 // earlier program is waited for, not taken for one that has ended.
 bool TerminalBytes::inputArrives(Wait wait) const {
   const bool forever = wait == Wait::kForever;
-  const auto deadline =
-      Clock::now() + (wait == Wait::kEscapeGap ? kEscapeGap : kSequenceByteWait);
+  const auto deadline = Clock::now() + (wait == Wait::kEscapeGap     ? kEscapeGap
+                                        : wait == Wait::kSequenceByte ? kSequenceByteWait
+                                                                      : Clock::duration::zero());
   for (;;) {
     int timeout_ms = -1;
     if (!forever) {
@@ -59,11 +60,12 @@ bool TerminalBytes::inputArrives(Wait wait) const {
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR) return true;
+    after_signal_();
   }
 }
 
 bool TerminalBytes::fill() {
-  unsigned char buffer[256];
+  unsigned char buffer[4096];
   for (;;) {
     const ssize_t got = read(fd_, buffer, sizeof buffer);
     if (got > 0) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <utility>
 
 #include "key_decoder.h"
 
@@ -12,7 +14,10 @@ namespace console::detail {
 // out byte by byte: the byte source of a KeyDecoder.
 class TerminalBytes {
  public:
-  explicit TerminalBytes(int fd) : fd_(fd) {}
+  // `after_signal` runs each time a signal has cut a wait for input short,
+  // before the wait goes on.
+  explicit TerminalBytes(int fd, std::function<void()> after_signal = [] {})
+      : fd_(fd), after_signal_(std::move(after_signal)) {}
 
   // The next byte, kTimedOut when none came within the wait, or kEndOfInput
   // once the terminal is gone (hung up, or a read failed).
@@ -29,6 +34,7 @@ class TerminalBytes {
   bool fill();
 
   const int fd_;
+  const std::function<void()> after_signal_;
   std::deque<unsigned char> queue_;
   bool ended_ = false;
 };

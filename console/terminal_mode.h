@@ -6,11 +6,16 @@ namespace console::detail {
 
 // Switches the terminal on standard input into reader mode: no line editing
 // and no echo, everything else (Ctrl+C raising SIGINT, output processing)
-// as it was; a terminal left non-blocking becomes blocking. The modes found at the first call are saved once and put back
-// at exit, by restoreTerminalModes, before any signal that ends the program
-// takes effect, and while Ctrl+Z has the program stopped; on SIGCONT reader
-// mode comes back. False when standard input is no terminal.
+// as it was; a terminal left non-blocking becomes blocking. The modes found
+// at the first call are saved once and put back at exit, by
+// restoreTerminalModes, before any signal that ends the program takes
+// effect, and while Ctrl+Z has the program stopped; on SIGCONT reader mode
+// comes back. False when standard input is no terminal.
 bool enterReaderMode();
+
+// Whether the program was continued after a stop, in reader mode, since
+// the last call.
+bool takeContinued();
 
 // Flushes stdout and puts back the modes found by enterReaderMode; does
 // nothing more when they are in place already. Safe to call any number of

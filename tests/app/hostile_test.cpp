@@ -105,17 +105,18 @@ TEST_F(HostileInput, OrderWhoseStorageCannotBeHadStopsCleanly) {
 }
 
 TEST_F(HostileInput, FileNames) {
-  const std::string name19(19, 'n');
-  dir_.write(name19, kTwoEquations);
   const std::string name20(20, 'n');
   dir_.write(name20, kTwoEquations);
   const std::string name300(300 - 4, 'n');
-  // 19 characters in 26 bytes, and one more.
-  const std::string cyrillic19 = "матрица123456789012";
-  dir_.write(cyrillic19, kTwoEquations);
-  dir_.write("матрица12.txt", kTwoEquations);
-  const std::string cyrillic20 = "матрица1234567890123";
-  dir_.write(cyrillic20, kTwoEquations);
+  // 19 characters of three bytes each.
+  std::string wide19;
+  for (int i = 0; i < 19; ++i) wide19 += "表";
+  dir_.write(wide19, kTwoEquations);
+  dir_.write("two.txt", kTwoEquations);
+  // "./" over and over: the longest name the system takes, 4095 bytes.
+  std::string longest;
+  for (int i = 0; i < 2044; ++i) longest += "./";
+  longest += "two.txt";
   std::filesystem::create_directory(dir_.path() / "dir");
   struct Case {
     const char* name;
@@ -123,12 +124,13 @@ TEST_F(HostileInput, FileNames) {
     std::string shown;
   };
   const Case cases[] = {
-      {"19 characters load", name19, kTwoEquationsOnScreen},
-      {"20 characters are refused, not cut", name20, cannotOpen(name20)},
-      {"300 characters", name300 + ".txt", cannotOpen(name300 + ".txt")},
-      {"13 Cyrillic and Latin characters in 20 bytes load", "матрица12.txt", kTwoEquationsOnScreen},
-      {"19 characters in 26 bytes load", cyrillic19, kTwoEquationsOnScreen},
-      {"20 characters in 27 bytes are refused", cyrillic20, cannotOpen(cyrillic20)},
+      {"20 characters load", name20, kTwoEquationsOnScreen},
+      {"19 characters of three bytes load", wide19, kTwoEquationsOnScreen},
+      {"an absolute path", (dir_.path() / "two.txt").string(), kTwoEquationsOnScreen},
+      {"a relative path", "dir/../two.txt", kTwoEquationsOnScreen},
+      {"4095 bytes load", longest, kTwoEquationsOnScreen},
+      {"4096 bytes are refused, not cut", longest + "x", cannotOpen(longest + "x")},
+      {"a missing file of 300 characters", name300 + ".txt", cannotOpen(name300 + ".txt")},
       {"the message keeps the first 4096 bytes", std::string(5000, 'n'),
        cannotOpen(std::string(4096, 'n'))},
       {"a directory", "dir", cannotOpen("dir")},

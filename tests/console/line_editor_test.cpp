@@ -67,6 +67,20 @@ TEST(LineEditor, ScriptsOfLines) {
        console::kEndOfInput},
       {"a broken UTF-8 character is dropped", {0xD1, 'a', 0x8F, '\n'}, "a", LineEnd::kEnter,
        "a\n", console::kEndOfInput},
+      {"characters at the edges of the lead-byte ranges are kept",
+       bytesOf("\xDF\xBF\xE0\xA0\x80\xEF\xBC\xA1\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\n"),
+       "\xDF\xBF\xE0\xA0\x80\xEF\xBC\xA1\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", LineEnd::kEnter,
+       "\xDF\xBF\xE0\xA0\x80\xEF\xBC\xA1\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\n",
+       console::kEndOfInput},
+      {"overlong forms and bytes that start nothing are dropped",
+       {0xC0, 0x80, 0xE0, 0x9F, 0xBF, 0xF5, 0x80, 0x80, 0x80, 'a', '\n'}, "a", LineEnd::kEnter,
+       "a\n", console::kEndOfInput},
+      {"Backspace erases both columns of a fullwidth letter", bytesOf("\uFF21\uFF22\x7f\n"),
+       "\uFF21", LineEnd::kEnter, "\uFF21\uFF22\b \b\b \b\n", console::kEndOfInput},
+      {"Backspace erases a letter with its combining accent", bytesOf("xe\u0301\x7f\n"), "x",
+       LineEnd::kEnter, "xe\u0301\b \b\n", console::kEndOfInput},
+      {"a comma is a comma", bytesOf("0,5\n"), "0,5", LineEnd::kEnter, "0,5\n",
+       console::kEndOfInput},
       {"Ctrl+D on an empty line ends the read", {kCtrlD, '5'}, "", LineEnd::kEndKey, "", '5'},
       {"Ctrl+D inside a line is ignored", {'1', kCtrlD, '2', '\n'}, "12", LineEnd::kEnter,
        "12\n", console::kEndOfInput},
@@ -112,6 +126,126 @@ TEST(LineBuffer, WordsOfEditedLines) {
   EXPECT_EQ(word, "x");
   EXPECT_FALSE(in >> word);
   EXPECT_FALSE(buffer.takeEndKey()) << "the end of the input is not the end key";
+}
+
+// An editor fed a script, on a terminal `columns` wide (0: not known), after
+// `prompt`; each echo it writes is kept apart.
+struct EditRun {
+  EditRun(std::vector<int> bytes, int columns, std::string_view prompt, bool decimal_comma = false)
+      : script(std::move(bytes)),
+        keys([this](Wait wait) { return script(wait); }),
+        editor(
+            keys, [this](std::string_view text) { echoes.emplace_back(text); },
+            [columns] { return columns; }) {
+    editor.setPrompt(prompt, decimal_comma);
+  }
+  std::string echo() const {
+    std::string all;
+    for (const std::string& piece : echoes) all += piece;
+    return all;
+  }
+
+  ByteScript script;
+  KeyDecoder keys;
+  std::vector<std::string> echoes;
+  LineEditor editor;
+};
+
+// Where the screen cannot be erased in place, the prompt's row and the line
+// are drawn again from the row where they begin: once they have wrapped,
+// once the cursor waits at the right edge, when a wide character did not
+// fit at the edge, and for a character whose width terminals differ on.
+TEST(LineEditor, ErasesWhatTheScreenShows) {
+  struct Case {
+    const char* name;
+    int columns;
+    std::string typed;
+    std::string echo;  // of the erase that follows what was typed
+  };
+  const Case cases[] = {
+      {"within the row", 10, "abc", "\b \b"},
+      {"width not known", 0, "abc", "\b \b"},
+      {"the cursor at the right edge", 5, "abc", "\r\x1b[J> ab"},
+      {"one row down", 5, "abcd", "\x1b[1A\r\x1b[J> abc"},
+      {"two rows down", 3, "abcdefg", "\x1b[2A\r\x1b[J> abcdef"},
+      {"a fullwidth letter gone to the next row", 4, "a\uFF21", "\x1b[1A\r\x1b[J> a"},
+      {"an emoji", 80, "a\U0001F600", "\r\x1b[J> a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditRun run(bytesOf(c.typed + "\x7f"), c.columns, "ask\n> ");
+    run.editor.readLine();
+    const std::string echo = run.echo();
+    ASSERT_EQ(echo.substr(0, c.typed.size()), c.typed);
+    EXPECT_EQ(echo.substr(c.typed.size()), c.echo);
+  }
+  EditRun all(bytesOf("abcd\x15x\n"), 5, "> ");
+  EXPECT_EQ(all.editor.readLine().text, "x");
+  EXPECT_EQ(all.echo(), "abcd\x1b[1A\r\x1b[J> x\n") << "Ctrl+U on a wrapped line";
+}
+
+// At a prompt for a number with a decimal comma, a comma typed is the
+// decimal point; the screen shows it as typed.
+TEST(LineEditor, DecimalComma) {
+  EditRun run(bytesOf("0,001\n"), 80, "(1e-07): ", true);
+  EXPECT_EQ(run.editor.readLine().text, "0.001");
+  EXPECT_EQ(run.echo(), "0,001\n");
+  EditRun redrawn(bytesOf("0,5\U0001F600\x7f\n"), 80, "(1e-07): ", true);
+  EXPECT_EQ(redrawn.editor.readLine().text, "0.5");
+  EXPECT_EQ(redrawn.echo(), "0,5\U0001F600\r\x1b[J(1e-07): 0,5\n") << "a redraw shows the comma";
+}
+
+// A line keeps its first 64 KiB, never part of a character; the rest is
+// read and dropped without echo, up to the line's end. An erase makes room
+// again.
+TEST(LineEditor, KeepsTheFirst64KiBOfALine) {
+  const std::string kept(LineEditor::kMaxLineBytes - 1, 'a');
+  EditRun paste(bytesOf(kept + "\u8868" + std::string(100000, 'b') + "\n1"), 0, "");
+  const EditedLine line = paste.editor.readLine();
+  EXPECT_EQ(line.text, kept);
+  EXPECT_EQ(line.end, LineEnd::kEnter);
+  EXPECT_EQ(paste.echo(), kept + "\n");
+  EXPECT_LE(paste.echoes.size(), 2u) << "the paste was not echoed at once";
+  EXPECT_EQ(paste.keys.nextKey(), '1');
+
+  EditRun erase(bytesOf(kept + "cd\x7f" "ef\n"), 0, "");
+  EXPECT_EQ(erase.editor.readLine().text, kept + "e");
+}
+
+// Keys that arrive together are echoed together: a run of them with one
+// write, the keys after a pause with another.
+TEST(LineEditor, EchoesARunOfKeysAtOnce) {
+  EditRun run({'a', 'b', 'c', kPause, 'd', kBackspace, '\n'}, 0, "");
+  run.editor.readLine();
+  EXPECT_EQ(run.echoes, (std::vector<std::string>{"abc", "d\b \b\n"}));
+}
+
+// After a stop the prompt, its earlier rows too, and the line typed so far
+// are shown again, from the start of the cursor's row; between lines
+// nothing is.
+TEST(LineEditor, ShowsTheLineAgainAfterAStop) {
+  constexpr int kStop = -10;
+  ByteScript script(bytesOf("ab"));
+  script.bytes.push_back(kStop);
+  for (int byte : bytesOf("c\n")) script.bytes.push_back(byte);
+  LineEditor* editor = nullptr;
+  KeyDecoder keys([&](Wait wait) {
+    int byte = script(wait);
+    if (byte == kStop) {
+      editor->showAgain();
+      byte = script(wait);
+    }
+    return byte;
+  });
+  std::string echo;
+  LineEditor stopped(keys, [&echo](std::string_view text) { echo += text; });
+  editor = &stopped;
+  stopped.setPrompt("Name:\n", false);
+  EXPECT_EQ(stopped.readLine().text, "abc");
+  EXPECT_EQ(echo, "ab\r\x1b[KName:\nabc\n");
+  echo.clear();
+  stopped.showAgain();
+  EXPECT_EQ(echo, "");
 }
 
 }  // namespace
