@@ -1,3 +1,6 @@
+// The conversion of UTF-8 text to code page 866, the bytes result.txt is
+// written in: the whole Russian alphabet, ASCII unchanged, and one '?' for
+// each character the code page lacks or piece of broken UTF-8.
 #include <gtest/gtest.h>
 
 #include <string>

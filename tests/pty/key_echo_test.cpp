@@ -99,6 +99,16 @@ TEST_F(KeyEcho, SequenceDelayedAfterItsEscIsOneKey) {
   EXPECT_EQ(program_.output(), "> 256\r\n> 120\r\n> 27\r\n");
 }
 
+// An Esc alone is known for Esc after a short wait, well within half a
+// second: a wait that long would be felt at every Esc.
+TEST_F(KeyEcho, EscIsAnsweredWithinHalfASecond) {
+  ASSERT_TRUE(program_.waitFor("> ")) << program_.output();
+  ASSERT_TRUE(program_.waitForKeyMode());
+  program_.send(kEsc);
+  EXPECT_TRUE(program_.waitFor("27\r\n", 500ms)) << program_.output();
+  expectCleanExit();
+}
+
 // Keys typed faster than the program reads them wait for the next key read:
 // nothing typed ahead is thrown away.
 TEST_F(KeyEcho, KeysTypedAheadAreKept) {
@@ -202,6 +212,21 @@ TEST(KeyEchoStopped, BySignalRestoresTheTerminal) {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << *status;
     expectModesAsAtStart(program);
   }
+}
+
+// Started with SIGINT and SIGHUP ignored, as under nohup or from a shell
+// script run in the background, the program leaves them ignored: Ctrl+C
+// and a hangup signal end nothing, and keys are read on.
+TEST(KeyEchoIgnoring, SignalsIgnoredByTheParentStayIgnored) {
+  PtySession program(KEY_ECHO_PATH, std::filesystem::temp_directory_path(),
+                     {.ignored_signals = {SIGINT, SIGHUP}});
+  ASSERT_TRUE(program.waitForKeyMode());
+  program.send("\x03");
+  program.sendSignal(SIGHUP);
+  program.sendSignal(SIGINT);
+  ASSERT_NO_FATAL_FAILURE(press(program, "x", "120\r\n"));
+  ASSERT_NO_FATAL_FAILURE(press(program, kEsc, "27\r\n"));
+  expectCleanExit(program);
 }
 
 // A program stopped while it reads gives the shell the terminal as it found

@@ -34,7 +34,7 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
 // with job control starts it; SIGTTOU is held off while it takes the
 // terminal from the background.
 [[noreturn]] void startProgram(int terminal, char* const argv[], const char* directory,
-                               bool nonblocking) {
+                               const PtyOptions& options) {
   setpgid(0, 0);
   sigset_t hold;
   sigemptyset(&hold);
@@ -43,13 +43,15 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
   tcsetpgrp(terminal, getpid());
   for (int fd = 0; fd <= 2; ++fd) dup2(terminal, fd);
   if (terminal > 2) close(terminal);
-  if (nonblocking) fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  if (options.nonblocking)
+    fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   // The program must meet the signals with their usual dispositions, even
   // when the test runner ignores or blocks some of them.
   for (int signal_number = 1; signal_number < NSIG; ++signal_number)
     signal(signal_number, SIG_DFL);
+  for (int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -78,16 +80,17 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
 // kernel drops stop signals sent to an orphaned group). It tells the test
 // the program's process id, shows every stop of the program by stopping
 // itself, continues the program when continued (as fg does), and ends as
-// the program ended.
-[[noreturn]] void startShell(int terminal, int master, int pid_report, char* const argv[],
-                             const char* directory, bool nonblocking) {
+// the program ended. It keeps the terminal's file description, which the
+// program shares, to report the file status flags the program left on it.
+[[noreturn]] void startShell(int terminal, int master, int pid_report, int flags_report,
+                             char* const argv[], const char* directory,
+                             const PtyOptions& options) {
   setsid();
   if (ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(126);
   close(master);
   const pid_t job = fork();
   if (job < 0) _exit(126);
-  if (job == 0) startProgram(terminal, argv, directory, nonblocking);
-  close(terminal);
+  if (job == 0) startProgram(terminal, argv, directory, options);
   if (write(pid_report, &job, sizeof job) != sizeof job) _exit(126);
   close(pid_report);
   for (;;) {
@@ -96,7 +99,12 @@ std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
       if (errno == EINTR) continue;
       _exit(125);
     }
-    if (!WIFSTOPPED(status)) endLike(status);
+    if (!WIFSTOPPED(status)) {
+      const int flags = fcntl(terminal, F_GETFL);
+      if (write(flags_report, &flags, sizeof flags) != sizeof flags) _exit(125);
+      close(terminal);
+      endLike(status);
+    }
     raise(SIGSTOP);
     kill(job, SIGCONT);
   }
@@ -144,15 +152,22 @@ PtySession::PtySession(const std::string& program, const std::filesystem::path& 
   tcgetattr(terminal, &start_modes_);
 
   int pid_report[2];
-  if (pipe2(pid_report, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  int flags_report[2];
+  if (pipe2(pid_report, O_CLOEXEC) != 0 || pipe2(flags_report, O_CLOEXEC) != 0)
+    throw std::runtime_error("no pipe");
   shell_ = fork();
   if (shell_ < 0) throw std::runtime_error("fork failed");
   if (shell_ == 0)
-    startShell(terminal, master_, pid_report[1], argv.data(), directory.c_str(),
-               options.nonblocking);
-  // Only the program keeps the terminal open, so its output ends when it ends.
+    startShell(terminal, master_, pid_report[1], flags_report[1], argv.data(),
+               directory.c_str(), options);
+  // Only the program and its shell keep the terminal open, so its output
+  // ends when they end.
   close(terminal);
   close(pid_report[1]);
+  close(flags_report[1]);
+  flags_report_ = flags_report[0];
+  // A long paste is written as far as the terminal takes it (see send).
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   ssize_t got = 0;
   do {
     got = read(pid_report[0], &program_, sizeof program_);
@@ -171,14 +186,24 @@ PtySession::~PtySession() {
     waitpid(shell_, nullptr, 0);
   }
   close(master_);
+  close(flags_report_);
 }
 
 void PtySession::send(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = write(master_, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) throw std::runtime_error("cannot write to the terminal");
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put < 0 && errno == EAGAIN) {
+      // The terminal's input is full until the program reads; it may be
+      // waiting for its echo to be taken first.
+      pollfd terminal{master_, POLLOUT | POLLIN, 0};
+      if (poll(&terminal, 1, static_cast<int>(kRecheck.count())) > 0 &&
+          (terminal.revents & POLLIN) != 0)
+        readOutput(0ms);
+    } else if (put < 0 && errno != EINTR) {
+      throw std::runtime_error("cannot write to the terminal");
+    }
   }
 }
 
@@ -215,7 +240,7 @@ void PtySession::readOutput(std::chrono::milliseconds wait) {
   const ssize_t got = read(master_, buffer, sizeof buffer);
   if (got > 0) {
     output_.append(buffer, static_cast<std::size_t>(got));
-  } else if (got == 0 || errno != EINTR) {
+  } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     // EIO: the program and everything it started have closed the terminal.
     output_ended_ = true;
   }
@@ -253,6 +278,16 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
   }
   while (!output_ended_ && leftUntil(deadline) > 0ms) readOutput(leftUntil(deadline));
   return exit_status_;
+}
+
+std::optional<int> PtySession::flagsAtExit() {
+  if (!waitForExit()) return std::nullopt;
+  int flags = 0;
+  ssize_t got = 0;
+  do {
+    got = read(flags_report_, &flags, sizeof flags);
+  } while (got < 0 && errno == EINTR);
+  return got == sizeof flags ? std::optional<int>(flags) : std::nullopt;
 }
 
 bool PtySession::ended() {

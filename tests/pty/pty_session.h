@@ -16,9 +16,10 @@
 
 // How the program is started.
 struct PtyOptions {
-  std::vector<std::string> arguments;  // after the program's name
-  unsigned short columns = 80;         // the terminal's width; it has 25 rows
-  bool nonblocking = false;  // the terminal's file description left O_NONBLOCK
+  std::vector<std::string> arguments = {};  // after the program's name
+  unsigned short columns = 80;              // the terminal's width; it has 25 rows
+  bool nonblocking = false;                 // the terminal's file description left O_NONBLOCK
+  std::vector<int> ignored_signals = {};    // ignored from the start, as under nohup
 };
 
 class PtySession {
@@ -37,7 +38,9 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Types `bytes` on the keyboard, all in one write.
+  // Types `bytes` on the keyboard, in one write as far as the terminal
+  // takes them; what the program writes meanwhile is collected, so that a
+  // long paste and its echo never block each other.
   void send(std::string_view bytes);
   void sendSignal(int signal_number);
 
@@ -67,6 +70,10 @@ class PtySession {
   // its wait status, or nothing when it did not end in time.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = kPatience);
 
+  // The file status flags (O_NONBLOCK and the others) of the terminal's
+  // file description as the program left it; once it has ended.
+  std::optional<int> flagsAtExit();
+
   // The modes of the terminal before the program started, and now.
   const termios& startModes() const { return start_modes_; }
   termios currentModes() const;
@@ -83,6 +90,7 @@ class PtySession {
   int openTerminal() const;
 
   int master_ = -1;
+  int flags_report_ = -1;
   pid_t shell_ = -1;
   pid_t program_ = -1;
   std::optional<int> exit_status_;

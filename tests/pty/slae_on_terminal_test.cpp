@@ -2,6 +2,7 @@
 // the key presses that the loaded matrix and the solve report wait for, the
 // progress line, the command-line arguments, and the terminal modes left
 // behind when the program is killed or stops for want of storage.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -61,43 +62,70 @@ void expectExitedWith(PtySession& slae, int code) {
   EXPECT_EQ(modesChangedSinceStart(slae), "");
 }
 
-TEST(SlaeOnTerminal, LoadsAndSolvesWithKeysOfItsOwn) {
-  ScratchDir dir;
-  dir.write("two.txt", kTwoEquations);
-  PtySession slae(SLAE_PATH, dir.path());
+// The program on a terminal of its own in a scratch folder that holds
+// two.txt, at its first menu; other files can be written before they are
+// loaded.
+class SlaeAtMenu : public ::testing::Test {
+ protected:
+  explicit SlaeAtMenu(const PtyOptions& options = {})
+      : slae_(SLAE_PATH, withTwoEquations(dir_).path(), options) {}
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_)); }
 
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  static const ScratchDir& withTwoEquations(const ScratchDir& dir) {
+    dir.write("two.txt", kTwoEquations);
+    return dir;
+  }
+
+  ScratchDir dir_;
+  PtySession slae_;
+};
+
+class NarrowSlaeAtMenu : public SlaeAtMenu {
+ protected:
+  NarrowSlaeAtMenu() : SlaeAtMenu({.columns = 30}) {}
+};
+
+// The terminal's file description left non-blocking by an earlier program.
+class NonBlockingSlaeAtMenu : public SlaeAtMenu {
+ protected:
+  NonBlockingSlaeAtMenu() : SlaeAtMenu({.nonblocking = true}) {}
+};
+
+TEST_F(SlaeAtMenu, LoadsAndSolvesWithKeysOfItsOwn) {
   // An arrow key and two function keys are ignored at the menu; the 1 after
   // them opens the load command with nothing redrawn in between.
-  slae.send("\x1b[A\x1bOP\x1b[15~" "1");
-  ASSERT_TRUE(slae.waitFor("Введите имя файла:")) << slae.output();
-  EXPECT_EQ(slae.skipped(), std::string("\r\n\r\n\r\n") + kClearScreen);
+  slae_.send("\x1b[A\x1bOP\x1b[15~" "1");
+  ASSERT_TRUE(slae_.waitFor("Введите имя файла:")) << slae_.output();
+  EXPECT_EQ(slae_.skipped(), std::string("\r\n\r\n\r\n") + kClearScreen);
 
   // The name is typed on a line that the program edits and echoes.
-  slae.send("two.txt\n");
-  ASSERT_TRUE(slae.waitFor("\r\ntwo.txt\r\n")) << slae.output();
-  ASSERT_TRUE(slae.waitFor("      4.000000      1.000000      1.000000\r\n"
+  slae_.send("two.txt\n");
+  ASSERT_TRUE(slae_.waitFor("\r\ntwo.txt\r\n")) << slae_.output();
+  ASSERT_TRUE(slae_.waitFor("      4.000000      1.000000      1.000000\r\n"
                            "      1.000000      3.000000      2.000000\r\n"))
-      << slae.output();
+      << slae_.output();
 
   // The Enter that ended the name is not the key press the matrix waits for.
-  ASSERT_TRUE(slae.waitForKeyMode());
-  EXPECT_FALSE(slae.waitFor(kMenuEnd, 300ms)) << slae.output();
-  slae.send("x");
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  ASSERT_TRUE(slae_.waitForKeyMode());
+  EXPECT_FALSE(slae_.waitFor(kMenuEnd, 300ms)) << slae_.output();
+  slae_.send("x");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
 
-  slae.send("4");
-  ASSERT_TRUE(slae.waitFor("Число шагов: 15\r\n")) << slae.output();
-  ASSERT_TRUE(slae.waitFor("Решение: \r\n      0.090909\r\n      0.636364\r\n")) << slae.output();
-  EXPECT_EQ(slae.skipped(), "");
+  slae_.send("4");
+  ASSERT_TRUE(slae_.waitFor("Число шагов: 15\r\n")) << slae_.output();
+  ASSERT_TRUE(slae_.waitFor("Решение: \r\n      0.090909\r\n      0.636364\r\n")) << slae_.output();
+  EXPECT_EQ(slae_.skipped(), "");
   // The report waits for a key, with the result file written.
-  EXPECT_FALSE(slae.waitFor(kMenuEnd, 300ms)) << slae.output();
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "result.txt"));
-  slae.send("y");
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  EXPECT_FALSE(slae_.waitFor(kMenuEnd, 300ms)) << slae_.output();
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_.path() / "result.txt"));
+  slae_.send("y");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
 
-  slae.send("\x1b");
-  expectExitedWith(slae, 0);
+  slae_.send("\x1b");
+  expectExitedWith(slae_, 0);
+  const auto flags = slae_.flagsAtExit();
+  ASSERT_TRUE(flags.has_value());
+  EXPECT_EQ(*flags & O_NONBLOCK, 0) << "a blocking terminal was left non-blocking";
 }
 
 enum class Moment { kMenu, kLoadWait, kSolving };
@@ -164,124 +192,176 @@ TEST(SlaeOnTerminal, KilledLeavesTheTerminalAsItWas) {
 
 // An order whose matrix the machine cannot hold stops the program with its
 // message and a failure status, and the terminal as it was.
-TEST(SlaeOnTerminal, StorageFailureStopLeavesTheTerminalAsItWas) {
-  ScratchDir dir;
-  dir.write("huge.txt", "100000\n");
-  PtySession slae(SLAE_PATH, dir.path());
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "huge.txt"));
-  expectExitedWith(slae, 1);
-  EXPECT_NE(slae.output().find("storage check failed"), std::string::npos) << slae.output();
+TEST_F(SlaeAtMenu, StorageFailureStopLeavesTheTerminalAsItWas) {
+  dir_.write("huge.txt", "100000\n");
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "huge.txt"));
+  expectExitedWith(slae_, 1);
+  EXPECT_NE(slae_.output().find("storage check failed"), std::string::npos) << slae_.output();
 }
 
 // Keys and lines typed in one burst, as a paste or a slow link delivers
 // them, each go to the read they were typed for: the name to the prompt,
 // the blank to the loaded matrix's wait, the rest to the menu, which
 // ignores it without echo. A later key 2 waits for a number typed at it.
-TEST(SlaeOnTerminal, BurstOfKeysGoesWhereItWasTyped) {
-  ScratchDir dir;
-  dir.write("two.txt", kTwoEquations);
-  PtySession slae(SLAE_PATH, dir.path());
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("1two.txt\r 0.5\r");
-  ASSERT_TRUE(slae.waitFor("      1.000000      3.000000      2.000000\r\n")) << slae.output();
-  ASSERT_TRUE(slae.waitFor(kMenuEnd)) << "the blank did not end the load screen";
-  slae.send("2");
-  ASSERT_TRUE(slae.waitFor("(1.000000e-07): ")) << slae.output();
-  EXPECT_FALSE(slae.waitFor(kMenuEnd, 300ms)) << "key 2 took text not typed at it";
-  EXPECT_EQ(slae.output().find("0.5"), std::string::npos) << slae.output();
-  slae.send("0.25\r");
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("2");
-  ASSERT_TRUE(slae.waitFor("(0.250000): ")) << slae.output();
+TEST_F(SlaeAtMenu, BurstOfKeysGoesWhereItWasTyped) {
+  slae_.send("1two.txt\r 0.5\r");
+  ASSERT_TRUE(slae_.waitFor("      1.000000      3.000000      2.000000\r\n")) << slae_.output();
+  ASSERT_TRUE(slae_.waitFor(kMenuEnd)) << "the blank did not end the load screen";
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor("(1.000000e-07): ")) << slae_.output();
+  EXPECT_FALSE(slae_.waitFor(kMenuEnd, 300ms)) << "key 2 took text not typed at it";
+  EXPECT_EQ(slae_.output().find("0.5"), std::string::npos) << slae_.output();
+  slae_.send("0.25\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor("(0.250000): ")) << slae_.output();
 }
 
 // Ignored keys at the menu, a long paste of them too, show nothing and do
 // not keep the command key after them from working; text that is not a
 // number takes the rest of its line with it: the next prompt waits for
 // typing.
-TEST(SlaeOnTerminal, IgnoredKeysAndBadTextLeaveTheNextPromptAlone) {
-  ScratchDir dir;
-  PtySession slae(SLAE_PATH, dir.path());
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("59a" + std::string(10000, 'q') + "\r2");
-  ASSERT_TRUE(slae.waitFor("Введите погрешность вычислений (1.000000e-07): ")) << slae.output();
-  EXPECT_EQ(slae.skipped(), std::string("\r\n\r\n\r\n") + kClearScreen);
-  slae.send("abc 0.5\r");
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("2");
-  ASSERT_TRUE(slae.waitFor("(1.000000e-07): ")) << slae.output();
-  EXPECT_FALSE(slae.waitFor(kMenuEnd, 300ms)) << "the rest of the bad line reached the prompt";
+TEST_F(SlaeAtMenu, IgnoredKeysAndBadTextLeaveTheNextPromptAlone) {
+  slae_.send("59a" + std::string(10000, 'q') + "\r2");
+  ASSERT_TRUE(slae_.waitFor("Введите погрешность вычислений (1.000000e-07): ")) << slae_.output();
+  EXPECT_EQ(slae_.skipped(), std::string("\r\n\r\n\r\n") + kClearScreen);
+  slae_.send("abc 0.5\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor("(1.000000e-07): ")) << slae_.output();
+  EXPECT_FALSE(slae_.waitFor(kMenuEnd, 300ms)) << "the rest of the bad line reached the prompt";
 }
 
 // Ctrl+D on an empty line ends the read of that prompt only: the name
 // prompt gets no name, key 2 and key 3 keep their values, and every later
 // prompt reads what is typed at it. The typed line can be edited.
-TEST(SlaeOnTerminal, CtrlDEndsOnlyThatPrompt) {
-  ScratchDir dir;
-  dir.write("two.txt", kTwoEquations);
-  PtySession slae(SLAE_PATH, dir.path());
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("1");
-  ASSERT_TRUE(slae.waitFor("Введите имя файла:\r\n")) << slae.output();
-  slae.send("\x04");
-  ASSERT_TRUE(slae.waitFor("Не могу открыть файл \"\"\r\n")) << slae.output();
-  slae.send("x");
+TEST_F(SlaeAtMenu, CtrlDEndsOnlyThatPrompt) {
+  slae_.send("1");
+  ASSERT_TRUE(slae_.waitFor("Введите имя файла:\r\n")) << slae_.output();
+  slae_.send("\x04");
+  ASSERT_TRUE(slae_.waitFor("Не могу открыть файл \"\"\r\n")) << slae_.output();
+  slae_.send("x");
   for (const char* key : {"2", "3"}) {
     SCOPED_TRACE(key);
-    ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-    slae.send(key);
-    ASSERT_TRUE(slae.waitFor("): ")) << slae.output();
-    slae.send("\x04");
+    ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+    slae_.send(key);
+    ASSERT_TRUE(slae_.waitFor("): ")) << slae_.output();
+    slae_.send("\x04");
   }
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("3");
-  ASSERT_TRUE(slae.waitFor("(10000): ")) << slae.output();
-  slae.send("9\x7f" "12\r");
-  ASSERT_TRUE(slae.waitFor("9\b \b12\r\n")) << slae.output();
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("2");
-  ASSERT_TRUE(slae.waitFor("(1.000000e-07): ")) << slae.output();
-  slae.send("0.5\r");
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "two.txt"));
-  ASSERT_TRUE(slae.waitFor("      4.000000      1.000000      1.000000\r\n")) << slae.output();
-  slae.send("x4");
-  ASSERT_TRUE(slae.waitFor("Погрешность: 0.500000\r\nМаксимальное кол-во шагов: 12\r\n"))
-      << slae.output();
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  slae_.send("3");
+  ASSERT_TRUE(slae_.waitFor("(10000): ")) << slae_.output();
+  slae_.send("9\x7f" "12\r");
+  ASSERT_TRUE(slae_.waitFor("9\b \b12\r\n")) << slae_.output();
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor("(1.000000e-07): ")) << slae_.output();
+  slae_.send("0.5\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "two.txt"));
+  ASSERT_TRUE(slae_.waitFor("      4.000000      1.000000      1.000000\r\n")) << slae_.output();
+  slae_.send("x4");
+  ASSERT_TRUE(slae_.waitFor("Погрешность: 0.500000\r\nМаксимальное кол-во шагов: 12\r\n"))
+      << slae_.output();
 }
 
-// A name of 13 Cyrillic letters and digits (20 bytes) is within the limit
-// of 19 characters typed, and it can be edited like any other.
-TEST(SlaeOnTerminal, CyrillicFileNameLoads) {
-  ScratchDir dir;
-  dir.write("матрица12.txt", kTwoEquations);
-  PtySession slae(SLAE_PATH, dir.path());
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "матрицы\x7f" "а12.txt"));
-  ASSERT_TRUE(slae.waitFor("матрицы\b \bа12.txt\r\n"
+// A name of Cyrillic letters loads, and it can be edited like any other.
+TEST_F(SlaeAtMenu, CyrillicFileNameLoads) {
+  dir_.write("матрица12.txt", kTwoEquations);
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "матрицы\x7f" "а12.txt"));
+  ASSERT_TRUE(slae_.waitFor("матрицы\b \bа12.txt\r\n"
                            "      4.000000      1.000000      1.000000\r\n"))
-      << slae.output();
+      << slae_.output();
+}
+
+// Backspace erases what the screen shows: both columns of a fullwidth
+// letter (lead byte EF), whose name then loads.
+TEST_F(SlaeAtMenu, FullwidthLettersAreErasedWhole) {
+  dir_.write("\uFF21.txt", kTwoEquations);
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "\uFF21\uFF22\x7f.txt"));
+  ASSERT_TRUE(slae_.waitFor("\uFF21\uFF22\b \b\b \b.txt\r\n"
+                            "      4.000000      1.000000      1.000000\r\n"))
+      << slae_.output();
+}
+
+// The bytes of a letter that a slow link parts are still one letter.
+TEST_F(SlaeAtMenu, LetterWhoseBytesComeApartLoads) {
+  dir_.write("два.txt", kTwoEquations);
+  slae_.send("1");
+  ASSERT_TRUE(slae_.waitFor("Введите имя файла:\r\n")) << slae_.output();
+  slae_.send("\xd0");
+  std::this_thread::sleep_for(200ms);  // the delay on the line, not a wait for the screen
+  slae_.send("\xb4ва.txt\n");
+  ASSERT_TRUE(slae_.waitFor("два.txt\r\n      4.000000      1.000000      1.000000\r\n"))
+      << slae_.output();
+}
+
+// A mouse report left on by another program is no key: a click in column 17
+// (its column byte is "1") opens nothing. Esc pressed twice is two Esc
+// keys: one ends the loaded matrix's wait, the other the program.
+TEST_F(SlaeAtMenu, MouseReportsAreIgnoredAndEscTwiceIsTwoKeys) {
+  slae_.send("\x1b[M 1!\x1b[<0;17;1M\x1b[<0;17;1m2");
+  ASSERT_TRUE(slae_.waitFor("Введите погрешность вычислений")) << slae_.output();
+  EXPECT_EQ(slae_.output().find("Введите имя файла"), std::string::npos) << slae_.output();
+  slae_.send("0.5\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "two.txt"));
+  ASSERT_TRUE(slae_.waitFor("      1.000000      3.000000      2.000000\r\n")) << slae_.output();
+  ASSERT_TRUE(slae_.waitForKeyMode());
+  slae_.send("\x1b\x1b");
+  expectExitedWith(slae_, 0);
+}
+
+// At the accuracy prompt a comma typed is the decimal point. After Ctrl+Z
+// and fg the prompt and what was typed are shown again, and typing goes on.
+TEST_F(SlaeAtMenu, DecimalCommaAndThePromptAfterAStop) {
+  const std::string prompt = "Введите погрешность вычислений (1.000000e-07): ";
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor(prompt)) << slae_.output();
+  slae_.send("0,0");
+  ASSERT_TRUE(slae_.waitFor("0,0")) << slae_.output();
+  slae_.send("\x1a");
+  ASSERT_TRUE(slae_.waitForStop()) << slae_.output();
+  EXPECT_EQ(modesChangedSinceStart(slae_), "");
+  slae_.resume();
+  ASSERT_TRUE(slae_.waitFor("\r\x1b[K" + prompt + "0,0")) << slae_.output();
+  slae_.send("5\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor("(0.050000): ")) << slae_.output();
+}
+
+// An 8 MiB paste at a prompt keeps the line's first 64 KiB and the program
+// goes on with it.
+TEST_F(SlaeAtMenu, LongPasteKeepsTheFirst64KiB) {
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor("(1.000000e-07): ")) << slae_.output();
+  slae_.send("0." + std::string((8 << 20) - 2, '1') + "\r");
+  ASSERT_TRUE(slae_.waitFor("0." + std::string((64 << 10) - 2, '1') + "\r\n"))
+      << slae_.output().substr(0, 200);
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor("(0.111111): ")) << slae_.output().substr(0, 200);
 }
 
 // A terminal whose file description an earlier program left non-blocking
 // is waited for, not taken for the end of the input, and a screenful of
 // output far larger than the terminal buffers arrives whole.
-TEST(SlaeOnTerminal, NonBlockingTerminalIsWaitedFor) {
-  ScratchDir dir;
-  dir.write("big.txt", diagonallyDominantSystem(300));
-  PtySession slae(SLAE_PATH, dir.path(), {.arguments = {}, .columns = 80, .nonblocking = true});
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  EXPECT_FALSE(slae.waitForExit(300ms).has_value()) << "the program ended by itself";
-  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0.5"));
-  slae.send("2");
-  ASSERT_TRUE(slae.waitFor("(0.500000): ")) << slae.output();
-  slae.send("1\r");
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
-  ASSERT_TRUE(slae.waitFor("    600.000000    300.000000\r\n")) << "the matrix was cut short";
-  slae.send("x\x1b");
-  expectExitedWith(slae, 0);
+TEST_F(NonBlockingSlaeAtMenu, NonBlockingTerminalIsWaitedFor) {
+  dir_.write("big.txt", diagonallyDominantSystem(300));
+  EXPECT_FALSE(slae_.waitForExit(300ms).has_value()) << "the program ended by itself";
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae_, '2', "0.5"));
+  slae_.send("2");
+  ASSERT_TRUE(slae_.waitFor("(0.500000): ")) << slae_.output();
+  slae_.send("1\r");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "big.txt"));
+  ASSERT_TRUE(slae_.waitFor("    600.000000    300.000000\r\n")) << "the matrix was cut short";
+  slae_.send("x\x1b");
+  expectExitedWith(slae_, 0);
+  const auto flags = slae_.flagsAtExit();
+  ASSERT_TRUE(flags.has_value());
+  EXPECT_NE(*flags & O_NONBLOCK, 0) << "the terminal was not given back non-blocking";
 }
 
 // The arguments are answered without the menu and without touching the
@@ -314,11 +394,10 @@ TEST(SlaeOnTerminal, CommandLineArguments) {
 
 // A solve that runs for a while: an n x n system (n = 100) with an
 // accuracy of 0 and a step limit that, at the speed measured on a short
-// solve first, takes about `seconds`. Returns once the report's settings
-// are shown, that is, as the solve begins.
+// solve first, takes about `seconds`. Starts at the menu and returns once
+// the report's settings are shown, that is, as the solve begins.
 void startLongSolve(PtySession& slae, const ScratchDir& dir, double seconds) {
   dir.write("big.txt", diagonallyDominantSystem(100));
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
   ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
   ASSERT_TRUE(slae.waitFor("      1.000000    200.000000    100.000000\r\n")) << slae.output();
   slae.send("x");
@@ -343,18 +422,16 @@ void startLongSolve(PtySession& slae, const ScratchDir& dir, double seconds) {
 
 // Keys typed during a solve never show, and the report stays until a key
 // pressed after it is shown.
-TEST(SlaeOnTerminal, KeysTypedDuringASolveAreDropped) {
-  ScratchDir dir;
-  PtySession slae(SLAE_PATH, dir.path());
-  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae, dir, 2.0));
-  ASSERT_TRUE(slae.waitFor("Шаг ")) << "no progress line";
-  slae.send("typed\r4\r");
-  ASSERT_TRUE(slae.waitFor("Решение: \r\n")) << slae.output();
-  EXPECT_FALSE(slae.waitFor(kMenuEnd, 500ms)) << "a key typed during the solve ended the report";
-  EXPECT_EQ(slae.output().find("typed"), std::string::npos) << "typed keys were echoed";
-  slae.send("y");
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  EXPECT_FALSE(slae.waitFor("Решение СЛАУ", 300ms)) << "the 4 typed during the solve was kept";
+TEST_F(SlaeAtMenu, KeysTypedDuringASolveAreDropped) {
+  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae_, dir_, 2.0));
+  ASSERT_TRUE(slae_.waitFor("Шаг ")) << "no progress line";
+  slae_.send("typed\r4\r");
+  ASSERT_TRUE(slae_.waitFor("Решение: \r\n")) << slae_.output();
+  EXPECT_FALSE(slae_.waitFor(kMenuEnd, 500ms)) << "a key typed during the solve ended the report";
+  EXPECT_EQ(slae_.output().find("typed"), std::string::npos) << "typed keys were echoed";
+  slae_.send("y");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  EXPECT_FALSE(slae_.waitFor("Решение СЛАУ", 300ms)) << "the 4 typed during the solve was kept";
 }
 
 // Each part of `text` that starts with `start`, up to the next carriage
@@ -372,25 +449,26 @@ std::size_t codePoints(const std::string& utf8) {
   return count;
 }
 
-// On a narrow terminal the progress line is cut to one column less than
-// the width, taken again when the window is resized, so it never wraps and
-// leaves no stale line; it is erased before the step count.
-TEST(SlaeOnTerminal, ProgressLineFitsANarrowTerminal) {
-  ScratchDir dir;
-  PtySession slae(SLAE_PATH, dir.path(), {.arguments = {}, .columns = 30});
-  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae, dir, 2.0));
-  ASSERT_TRUE(slae.waitFor("Шаг ")) << "no progress line";
-  slae.resize(20);
-  ASSERT_TRUE(slae.waitFor("Число шагов: ")) << slae.output();
-  const std::string solving = slae.skipped();
+// On a narrow terminal the progress line, Cyrillic words and all, is cut to
+// one column less than the width, taken again when the window is resized,
+// so it fills the row but never wraps and leaves no stale line; it is
+// erased before the step count.
+TEST_F(NarrowSlaeAtMenu, ProgressLineFitsANarrowTerminal) {
+  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae_, dir_, 2.0));
+  ASSERT_TRUE(slae_.waitFor("Шаг ")) << "no progress line";
+  slae_.resize(20);
+  ASSERT_TRUE(slae_.waitFor("Число шагов: ")) << slae_.output();
+  const std::string solving = slae_.skipped();
   EXPECT_EQ(solving.substr(solving.size() - 4), "\r\x1b[K") << "the progress line stays";
   const std::vector<std::string> lines = piecesStartingWith("Шаг " + solving, "Шаг ");
   ASSERT_GE(lines.size(), 3u) << solving;
+  // Every line is longer than the room, so it is cut to the room exactly;
+  // 3: the erase to the line's end.
   for (const std::string& line : lines) {
-    EXPECT_LE(codePoints(line), 29u + 3u) << line;  // 3: the erase to the line's end
+    EXPECT_TRUE(codePoints(line) == 29u + 3u || codePoints(line) == 19u + 3u) << line;
     EXPECT_EQ(line.substr(line.size() - 3), "\x1b[K") << line;
   }
-  EXPECT_LE(codePoints(lines.back()), 19u + 3u) << "the new width was not taken";
+  EXPECT_EQ(codePoints(lines.back()), 19u + 3u) << "the new width was not taken";
 }
 
 }  // namespace
