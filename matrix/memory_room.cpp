@@ -81,26 +81,40 @@ std::optional<std::uint64_t> countIn(const std::string& directory, const char* n
 
 }  // namespace
 
+// A memory limit that is set: v1 gives an unset one as the largest count of
+// pages (9223372036854771712 bytes with 4 KiB pages), v2 as "max"; no
+// memory comes near 2^62 bytes.
+std::optional<std::uint64_t> setLimit(std::optional<std::uint64_t> limit) {
+  return limit && *limit < (std::uint64_t{1} << 62) ? limit : std::nullopt;
+}
+
+// A group without a limit is read no further: its usage and memory.stat
+// (summed by the kernel over every group below it) stay unread. Measured
+// on this v1 host, two ancestors without a limit: 121 us a reading, against
+// 180-193 us with them read.
 std::uint64_t cgroupMemoryRoom(const std::string& root) {
   const cgroups::Directories groups = cgroups::directoriesOf(root, "memory");
   std::uint64_t room = kNoLimit;
   for (std::size_t k = 0; k < groups.paths.size(); ++k) {
     const std::string& group = groups.paths[k];
-    const std::string stat = readSystemFile(group + "/memory.stat");
-    std::uint64_t left = kNoLimit;
-    if (groups.unified) {
-      left =
-          leftInGroup(countIn(group, "memory.max"), countIn(group, "memory.current"), stat, false);
+    const bool v1 = !groups.unified;
+    std::optional<std::uint64_t> limit;
+    std::string stat;
+    if (!v1) {
+      limit = setLimit(countIn(group, "memory.max"));
     } else if (k == 0) {
       // The group's own limit or a smaller one of an ancestor, in view or not.
-      left = leftInGroup(statCount(stat, "hierarchical_memory_limit"),
-                         countIn(group, "memory.usage_in_bytes"), stat, true);
+      stat = readSystemFile(group + "/memory.stat");
+      limit = setLimit(statCount(stat, "hierarchical_memory_limit"));
     } else if (countIn(group, "memory.use_hierarchy") == 1u) {
       // An ancestor that counts what its descendants use.
-      left = leftInGroup(countIn(group, "memory.limit_in_bytes"),
-                         countIn(group, "memory.usage_in_bytes"), stat, true);
+      limit = setLimit(countIn(group, "memory.limit_in_bytes"));
     }
-    room = std::min(room, left);
+    if (!limit) continue;
+    if (stat.empty()) stat = readSystemFile(group + "/memory.stat");
+    const std::optional<std::uint64_t> usage =
+        countIn(group, v1 ? "memory.usage_in_bytes" : "memory.current");
+    room = std::min(room, leftInGroup(limit, usage, stat, v1));
   }
   return room;
 }

@@ -121,8 +121,7 @@ TEST(MemoryRoom, WhatTheCgroupsLeave) {
                         {batch + "memory.limit_in_bytes", "314572800\n"},
                         {batch + "memory.usage_in_bytes", "293601280\n"}}),
        250 * kMiB},
-      {"v1 without a limit", v1("9223372036854771712", {}),
-       std::uint64_t{9223372036854771712u} - 50 * kMiB},
+      {"v1 without a limit", v1("9223372036854771712", {}), kNoLimit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
