@@ -164,7 +164,7 @@ TEST(LineEditor, ErasesWhatTheScreenShows) {
   };
   const Case cases[] = {
       {"within the row", 10, "abc", "\b \b"},
-      {"width not known", 0, "abc", "\b \b"},
+      {"the terminal's width not known", 0, "abc", "\b \b"},
       {"the cursor at the right edge", 5, "abc", "\r\x1b[J> ab"},
       {"one row down", 5, "abcd", "\x1b[1A\r\x1b[J> abc"},
       {"two rows down", 3, "abcdefg", "\x1b[2A\r\x1b[J> abcdef"},
