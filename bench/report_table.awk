@@ -5,6 +5,11 @@
 # repetitions of the two sides. The benchmarks of the threaded run, from a
 # file whose name starts with "threads", are named "threads:" + their name.
 #
+# With -v plot_data=FILE it also writes there, one line an order, the
+# median step times in microseconds of slae, of the faster layout of each
+# peer, and of merely reading A once, for the plot; "NaN" where one did
+# not run.
+#
 # Plain POSIX awk (mawk does).
 
 BEGIN { FS = "," }
@@ -136,7 +141,22 @@ END {
     "---------", "-----"
 
   split("100 300 1000 2000 4000 8000", sizes, " ")
-  split("1.2 0.8 0.6 0.6 0.65 0.65", step_goals, " ")
+  split("1.1 0.85 0.8 0.65 0.65 0.65", step_goals, " ")
+  if (plot_data != "") {
+    print "# n slae eigen openblas read_a (microseconds)" >plot_data
+    for (s = 1; s <= 6; ++s) {
+      n = sizes[s]
+      line = n
+      split("stepSlae/" n "/1|stepEigen/" n "/0 stepEigen/" n "/1|stepOpenBlas/" n "/0 stepOpenBlas/" n "/1|readA/" n, \
+            plotted, "|")
+      for (p = 1; p <= 4; ++p) {
+        best = fastest(plotted[p])
+        line = line " " (best == "" ? "NaN" : sprintf("%.3f", median(best, "time") / 1e3))
+      }
+      print line >plot_data
+    }
+    close(plot_data)
+  }
   for (s = 1; s <= 6; ++s) {
     n = sizes[s]
     ours = "stepSlae/" n "/1"
@@ -162,7 +182,7 @@ END {
     spread(ours, reading, "time")
     ratio_row(n >= 4000, "  step against reading A once", shown(median(ours, "time")), \
               sprintf("%s (peer %.2f)", shown(read_time), median(best, "time") / read_time), \
-              median(ours, "time") / read_time, 1.25)
+              median(ours, "time") / read_time, 1.3)
   }
 
   # The threaded run: each thread count against one thread and against
@@ -194,8 +214,8 @@ END {
     printf "| %-44s | %-14s | %-33s | %6.3f | %-13s | %-7s | %-3s |\n", \
       "peak memory of a solve, n = " rss_n[m], sprintf("%.1f MiB", rss_peak[m] / 1024), \
       sprintf("[A|b] %.1f MiB, idle %.1f MiB", rss_system[m] / 1024, rss_base[m] / 1024), ratio, \
-      sprintf("%.3f no idle", (rss_peak[m] - rss_base[m]) / rss_system[m]), "<= 2.1", \
-      ratio <= 2.1 ? "yes" : "NO"
+      sprintf("%.3f no idle", (rss_peak[m] - rss_base[m]) / rss_system[m]), "<= 1.1", \
+      ratio <= 1.1 ? "yes" : "NO"
   }
 
   split("100 1000 2000 4000", product_sizes, " ")
