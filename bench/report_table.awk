@@ -147,8 +147,10 @@ END {
     for (s = 1; s <= 6; ++s) {
       n = sizes[s]
       line = n
-      split("stepSlae/" n "/1|stepEigen/" n "/0 stepEigen/" n "/1|stepOpenBlas/" n "/0 stepOpenBlas/" n "/1|readA/" n, \
-            plotted, "|")
+      plotted[1] = "stepSlae/" n "/1"
+      plotted[2] = "stepEigen/" n "/0 stepEigen/" n "/1"
+      plotted[3] = "stepOpenBlas/" n "/0 stepOpenBlas/" n "/1"
+      plotted[4] = "readA/" n "/1 readA/" n "/8"
       for (p = 1; p <= 4; ++p) {
         best = fastest(plotted[p])
         line = line " " (best == "" ? "NaN" : sprintf("%.3f", median(best, "time") / 1e3))
@@ -176,8 +178,8 @@ END {
 
     # What merely reading A once costs at this n, in the same cache
     # situation as a step; the peer's ratio to it in brackets.
-    reading = "readA/" n
-    if (count[reading] == 0) continue
+    reading = fastest("readA/" n "/1 readA/" n "/8")
+    if (reading == "") continue
     read_time = median(reading, "time")
     spread(ours, reading, "time")
     ratio_row(n >= 4000, "  step against reading A once", shown(median(ours, "time")), \
