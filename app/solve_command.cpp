@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <iostream>
 
 #include "commands.h"
@@ -16,13 +17,21 @@ namespace {
 // copy being elided.
 const TMatrix<double>& asLvalue(const TMatrix<double>& m) { return m; }
 
-// The coefficient block of a_b. A sized block becomes the result as
-// getPart hands it back, without a copy; an empty one (no system loaded)
-// goes through the copy constructor, which reports it.
-TMatrix<double> coefficientsOf(const TMatrix<double>& a_b) {
+// The solve of the loaded system. An n x (n + 1) one is solved on the
+// rows of a_b themselves, whose first n elements are the rows of A, so
+// that A is never copied and a system that could be loaded can be solved.
+// Without one (n = 0) A and b are copied out of a_b as blocks, and the
+// copies of the empty blocks report their codes.
+TMatrix<double> solveLoaded(const TMatrix<double>& a_b, double sigma, std::int32_t max_step,
+                            const SolveOptions& options) {
   const int n = a_b.getSizeRow();
-  if (n > 0) return a_b.getPart(1, 1, n, n);
-  return TMatrix<double>(asLvalue(a_b.getPart(1, 1, n, n)));
+  if (n >= 1 && a_b.getSizeCol() == n + 1) {
+    const TMatrix<double> b(asLvalue(a_b.getCol(n + 1)));
+    return linearSolveFastDescent(rowStarts(a_b), b, sigma, max_step, options);
+  }
+  const TMatrix<double> a(asLvalue(a_b.getPart(1, 1, n, n)));
+  const TMatrix<double> b(asLvalue(a_b.getCol(n + 1)));
+  return linearSolveFastDescent(a, b, sigma, max_step, options);
 }
 
 // Where a report goes: the screen gets its texts in UTF-8 and the numbers
@@ -58,12 +67,9 @@ void solveCommand(const Session& session) {
   console::clearScreen();
   const Report screen{std::cout, false};
   writeHeadingAndSystem(screen, session);
-  const int n = session.a_b.getSizeRow();
-  const TMatrix<double> a = coefficientsOf(session.a_b);
-  const TMatrix<double> b(asLvalue(session.a_b.getCol(n + 1)));
   ProgressLine progress(session.max_step);
   const SolveOptions options{session.step_threads, progress.callbacks(), warnThreadsNotStarted};
-  x = linearSolveFastDescent(a, b, session.sigma, session.max_step, options);
+  x = solveLoaded(session.a_b, session.sigma, session.max_step, options);
   // Keys pressed while the solve ran are not the answer to the report.
   console::dropTypedKeys();
   writeSolution(screen, x);

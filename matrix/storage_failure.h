@@ -10,9 +10,9 @@ namespace tmatrix::detail {
 // each row on a cache line and their row table, as held by a matrix when
 // they can be had: the byte count must be expressible and fit in what the
 // process may still take (see memory_room.h) beside what the matrices hold
-// already. The heap would often promise more, since
-// memory is overcommitted, and the program would be killed later, when the
-// rows are written. Returns false, counting nothing, when they cannot.
+// already. The heap would often promise more, since memory is
+// overcommitted, and the program would be killed later, when the rows are
+// written. Returns false, counting nothing, when they cannot.
 bool reserveStorage(int rows, int cols, std::size_t elem_size);
 
 // Counts storage of reserveStorage as given back.

@@ -61,19 +61,14 @@ TMatrix<double> solveThroughMatrices(const TMatrix<double>& a, const TMatrix<dou
 // The same iteration by the one-pass step, bit for bit: its sums are those
 // of the products, dot products and norm above, in the same order, and
 // norma(r) is the square root of (r, r).
-TMatrix<double> solveInOnePass(const TMatrix<double>& a, const TMatrix<double>& b, double sigma,
-                               std::int32_t max_step, const SolveOptions& options) {
-  const int n = a.getSizeRow();
+TMatrix<double> solveInOnePass(std::vector<const double*> rows, const TMatrix<double>& b,
+                               double sigma, std::int32_t max_step, const SolveOptions& options) {
+  const int n = static_cast<int>(rows.size());
   std::optional<solver::OnePassStep> step;
   try {
-    std::vector<const double*> rows;
     std::vector<double> rhs;
-    rows.reserve(static_cast<std::size_t>(n));
     rhs.reserve(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-      rows.push_back(&a(i, 1));
-      rhs.push_back(b(i, 1));
-    }
+    for (int i = 1; i <= n; ++i) rhs.push_back(b(i, 1));
     step.emplace(std::move(rows), std::move(rhs), solver::stepThreadsFor(n, options.threads));
   } catch (const std::bad_alloc&) {
     // The step's vectors, a few times n doubles, are storage like a
@@ -90,9 +85,26 @@ TMatrix<double> solveInOnePass(const TMatrix<double>& a, const TMatrix<double>& 
 
 }  // namespace
 
+std::vector<const double*> rowStarts(const TMatrix<double>& m) {
+  std::vector<const double*> rows;
+  try {
+    rows.reserve(static_cast<std::size_t>(m.getSizeRow()));
+  } catch (const std::bad_alloc&) {
+    tmatrix::storageFailure("array!=NULL", __LINE__);
+  }
+  for (int i = 1; i <= m.getSizeRow(); ++i) rows.push_back(&m(i, 1));
+  return rows;
+}
+
 TMatrix<double> linearSolveFastDescent(const TMatrix<double>& a, const TMatrix<double>& b,
                                        double sigma, std::int32_t max_step,
                                        const SolveOptions& options) {
-  if (isSquareSystem(a, b)) return solveInOnePass(a, b, sigma, max_step, options);
+  if (isSquareSystem(a, b)) return solveInOnePass(rowStarts(a), b, sigma, max_step, options);
   return solveThroughMatrices(a, b, sigma, max_step, options);
+}
+
+TMatrix<double> linearSolveFastDescent(std::vector<const double*> rows, const TMatrix<double>& b,
+                                       double sigma, std::int32_t max_step,
+                                       const SolveOptions& options) {
+  return solveInOnePass(std::move(rows), b, sigma, max_step, options);
 }

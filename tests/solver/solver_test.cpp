@@ -140,6 +140,16 @@ TEST(Descent, MatchesTheReferenceBitForBitOnRandomSystems) {
     const ReferenceResult want = referenceDescent(a, b, 1e-12, 500);
     EXPECT_EQ(got.x, want.x);
     EXPECT_EQ(got.printed, stepLines(want.steps, want.steps == 500));
+
+    // On the rows of [A|b] itself, of which the step reads the first n
+    // elements only.
+    Rows augmented = a;
+    for (int i = 0; i < n; ++i) augmented[i].push_back(b[i]);
+    const Matrix a_b = fromRows(augmented);
+    CoutCapture out;
+    const Matrix x = linearSolveFastDescent(rowStarts(a_b), toColumn(b), 1e-12, 500);
+    EXPECT_EQ(rowsOf(x), rowsOf(toColumn(want.x)));
+    EXPECT_EQ(out.text(), got.printed);
   }
 }
 
