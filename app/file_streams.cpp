@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,12 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow() {
     if (got < 0 && errno == EINTR) continue;
     return traits_type::eof();
   }
+}
+
+std::streamsize InputFile::Buffer::showmanyc() {
+  int ready = 0;
+  if (fd < 0 || ioctl(fd, FIONREAD, &ready) != 0) return 0;
+  return ready;
 }
 
 OutputFile::OutputFile(const std::string& name) : std::ostream(nullptr) {

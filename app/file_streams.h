@@ -24,10 +24,13 @@ class InputFile : public std::istream {
 
  private:
   // Refills with read(2); a read error ends the input as its end does.
+  // Tells how much can be read without waiting, so that a reader may read
+  // ahead of its need without blocking on a FIFO whose writer pauses.
   struct Buffer : std::streambuf {
     int fd = -1;
     char data[1 << 16];
     int_type underflow() override;
+    std::streamsize showmanyc() override;
   };
   Buffer buffer_;
 };

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "file_streams.h"
 #include "number_read.h"
+#include "task_pool.h"
 #include "texts.h"
 #include "typed_name.h"
 
@@ -25,7 +26,7 @@ bool readSystem(std::istream& in_file, TMatrix<double>& a_b) {
   int n = 0;
   if (!numread::readInt(in_file, n) || n == INT_MAX) return false;
   a_b.setSize(n, n + 1);
-  a_b.readArray(in_file);
+  a_b.readArray(in_file, textThreads());
   return true;
 }
 
@@ -38,7 +39,7 @@ void loadCommand(TMatrix<double>& a_b) {
   const bool acceptable = name.bytes >= 1 && name.bytes <= kMaxFileNameBytes;
   files::InputFile in_file(acceptable ? name.kept : std::string());
   if (in_file.isOpen()) {
-    if (readSystem(in_file, a_b)) a_b.writeArray(std::cout);
+    if (readSystem(in_file, a_b)) a_b.writeArray(std::cout, textThreads());
   } else {
     std::cout << texts::kCannotOpen << '"' << name.kept << '"' << std::endl;
   }

@@ -8,6 +8,7 @@
 #include "progress_line.h"
 #include "solver.h"
 #include "step_threads_setting.h"
+#include "task_pool.h"
 #include "texts.h"
 
 namespace {
@@ -48,7 +49,7 @@ struct Report {
 void writeHeadingAndSystem(const Report& report, const Session& session) {
   report.out << report.text(texts::kSolveHeading) << std::endl;
   report.out << report.text(texts::kAugmentedHeading) << std::endl;
-  session.a_b.writeArray(report.out);
+  session.a_b.writeArray(report.out, textThreads());
   report.out << report.text(texts::kAccuracyLabel);
   numtext::writeNumber(report.out, session.sigma);
   report.out << std::endl;
@@ -57,7 +58,7 @@ void writeHeadingAndSystem(const Report& report, const Session& session) {
 
 void writeSolution(const Report& report, const TMatrix<double>& x) {
   report.out << report.text(texts::kSolutionLabel) << std::endl;
-  x.writeArray(report.out);
+  x.writeArray(report.out, textThreads());
 }
 
 }  // namespace

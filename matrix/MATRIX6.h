@@ -18,6 +18,10 @@
 
 #include "tmatrix_errors.h"
 
+namespace tasks {
+class Executor;
+}
+
 template <class TYPE>
 class TMatrix {
   static_assert(std::is_trivially_copyable_v<TYPE>,
@@ -93,6 +97,11 @@ class TMatrix {
   int readArray(std::istream& in);
   int writeSize(std::ostream& out) const;
   int writeArray(std::ostream& out) const;
+  // The same elements and the same text, the numbers parsed or formatted by
+  // the executor's threads; a large matrix only, a small one as above.
+  // The reading may consume more of the stream than the numbers it needs.
+  int readArray(std::istream& in, tasks::Executor& executor);
+  int writeArray(std::ostream& out, tasks::Executor& executor) const;
 
   friend TMatrix operator+(TYPE c, const TMatrix& m) { return m.operator+(c); }
   friend TMatrix operator*(TYPE c, const TMatrix& m) { return m.operator*(c); }

@@ -9,6 +9,7 @@
 
 #include "number_read.h"
 #include "number_text.h"
+#include "task_executor.h"
 
 template <class TYPE>
 int TMatrix<TYPE>::writeSize(std::ostream& out) const {
@@ -17,37 +18,46 @@ int TMatrix<TYPE>::writeSize(std::ostream& out) const {
   return 1;
 }
 
-// Each row is formatted into one buffer and written with one stream write:
-// every element right-aligned in a field of 14, then the end of line. A
-// number is formatted behind a field's worth of fill characters, so that
-// its field is one copy of fixed length, whatever the length of the text.
+// Each row is formatted into one buffer and written with one stream write.
 template <class TYPE>
 int TMatrix<TYPE>::writeArray(std::ostream& out) const {
   if (out.fail()) return 0;
-  constexpr std::size_t kField = 14;
   const bool show_point = (out.flags() & std::ios_base::showpoint) != 0;
-  char padded[kField + numtext::kMaxNumberText];
-  std::memset(padded, out.fill(), kField);
-  char* const text = padded + kField;
-  std::string line(static_cast<std::size_t>(sizeCol) * numtext::kMaxNumberText + 1, '\0');
+  const auto cols = static_cast<std::size_t>(sizeCol);
+  std::string line(numtext::rowRoom(cols), '\0');
   for (int i = 0; i < sizeRow; ++i) {
-    char* p = line.data();
-    for (int j = 0; j < sizeCol; ++j) {
-      const std::size_t length =
-          numtext::formatNumber(static_cast<double>(array[i][j]), show_point, text);
-      if (length <= kField) {
-        std::memcpy(p, text + length - kField, kField);
-        p += kField;
-      } else {
-        std::memcpy(p, text, length);
-        p += length;
-      }
-    }
-    *p++ = '\n';
+    const char* end = numtext::formatRow(array[i], cols, show_point, out.fill(), line.data());
     out.width(0);
-    out.write(line.data(), p - line.data());
+    out.write(line.data(), end - line.data());
     out.flush();
   }
+  return 1;
+}
+
+namespace tmatrix::detail {
+// Below this many elements the threads' hand-overs cost more than they save.
+inline constexpr long long kParallelTextElements = 1 << 15;
+
+inline bool worthThreads(long long elements, const tasks::Executor& executor) {
+  return executor.concurrency() > 1 && elements >= kParallelTextElements;
+}
+}  // namespace tmatrix::detail
+
+template <class TYPE>
+int TMatrix<TYPE>::writeArray(std::ostream& out, tasks::Executor& executor) const {
+  if (!tmatrix::detail::worthThreads(static_cast<long long>(sizeRow) * sizeCol, executor))
+    return writeArray(out);
+  if (out.fail()) return 0;
+  const bool show_point = (out.flags() & std::ios_base::showpoint) != 0;
+  const char fill = out.fill();
+  const auto cols = static_cast<std::size_t>(sizeCol);
+  out.width(0);
+  numtext::writeRowsInParallel(
+      out, static_cast<std::size_t>(sizeRow), numtext::rowRoom(cols),
+      [&](std::size_t i, char* buffer) {
+        return numtext::formatRow(array[i], cols, show_point, fill, buffer);
+      },
+      executor);
   return 1;
 }
 
@@ -79,4 +89,18 @@ int TMatrix<TYPE>::readArray(std::istream& in) {
     }
   }
   return 1;
+}
+
+template <class TYPE>
+int TMatrix<TYPE>::readArray(std::istream& in, tasks::Executor& executor) {
+  const long long elements = static_cast<long long>(sizeRow) * sizeCol;
+  if constexpr (std::is_same_v<TYPE, double>) {
+    if (tmatrix::detail::worthThreads(elements, executor)) {
+      if (in.fail()) return 0;
+      numread::readDoublesInParallel(in, array, static_cast<std::size_t>(sizeCol),
+                                     static_cast<std::size_t>(elements), executor);
+      return 1;
+    }
+  }
+  return readArray(in);
 }

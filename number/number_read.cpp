@@ -43,8 +43,6 @@ class GetArea : public std::streambuf {
   }
 };
 
-constexpr bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The value of c as a digit in base (8, 10 or 16), or -1.
@@ -81,7 +79,7 @@ const char* skipWhitespace(const char* p, const char* end) {
 // Skips whitespace and returns the first other character, or kEnd.
 int skipWhitespace(std::streambuf* sb) {
   int c = sb->sgetc();
-  while (c != kEnd && isSpace(c)) c = sb->snextc();
+  while (c != kEnd && isSpace(static_cast<char>(c))) c = sb->snextc();
   return c;
 }
 
@@ -285,6 +283,15 @@ const char* readDoubleInArea(const char* p, const char* end, double& value) {
   return stop;
 }
 
+// A stream buffer over a text in memory, which it only reads, so that the
+// character-wise reader can settle a number there.
+class TextBuffer : public std::streambuf {
+ public:
+  TextBuffer(const char* begin, const char* end) {
+    setg(const_cast<char*>(begin), const_cast<char*>(begin), const_cast<char*>(end));
+  }
+};
+
 // Reads into dst[stored ..] until count numbers are stored or one cannot
 // be read; the end conditions met are added to state.
 void readDoublesFrom(std::streambuf* sb, double* dst, std::size_t count, std::size_t& stored,
@@ -388,6 +395,32 @@ Scanned scanInteger(std::istream& in, std::int64_t& number) {
 }
 
 }  // namespace
+
+std::size_t readDoublesInText(const char* begin, const char* end, double* dst, std::size_t most,
+                              bool& stopped) {
+  stopped = false;
+  std::size_t stored = 0;
+  const char* p = begin;
+  while (stored < most) {
+    p = skipWhitespace(p, end);
+    if (p == end) break;
+    if (const char* stop = readDoubleInArea(p, end, dst[stored]); stop != nullptr) {
+      p = stop;
+    } else {
+      // A number that touches the end of the text, one out of range, or
+      // text that is none: as the stream's reader settles them.
+      TextBuffer rest(p, end);
+      std::ios_base::iostate state = std::ios_base::goodbit;
+      if (!readDoubleByChar(&rest, dst[stored], state)) {
+        stopped = true;
+        break;
+      }
+      p = GetArea::next(&rest);
+    }
+    ++stored;
+  }
+  return stored;
+}
 
 std::size_t readDoubles(std::istream& in, double* dst, std::size_t count) {
   const std::istream::sentry usable(in, true);

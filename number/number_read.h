@@ -20,7 +20,15 @@
 #include <cstdint>
 #include <iosfwd>
 
+namespace tasks {
+class Executor;
+}
+
 namespace numread {
+
+// The whitespace that separates numbers: blank, tab, newline, vertical tab,
+// form feed and carriage return.
+constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Optional sign, digits with an optional point (at least one digit), an
 // optional exponent. Beyond the range of double: the largest double with
@@ -31,6 +39,33 @@ bool readDouble(std::istream& in, double& value);
 // Reads up to count doubles into dst, stopping at the first that cannot be
 // read. Returns how many were stored.
 std::size_t readDoubles(std::istream& in, double* dst, std::size_t count);
+
+// Reads the numbers of the text [begin, end) into dst, at most `most`, as
+// readDoubles reads them from a stream that holds this text and then ends:
+// the text must end where the input ends or in whitespace, so that no
+// number is cut. Returns how many were stored; stopped tells whether the
+// reading stopped at text that is no number.
+std::size_t readDoublesInText(const char* begin, const char* end, double* dst, std::size_t most,
+                              bool& stopped);
+
+// The pieces the parallel reader takes from a stream, in characters: large
+// enough that the threads seldom meet, small enough that a few in flight
+// take little memory.
+inline constexpr std::size_t kReadPiece = std::size_t{1} << 18;
+
+// Reads up to count doubles into the elements of rows (each cols long,
+// filled row by row), with exactly the values and the stop of readDoubles,
+// the numbers parsed by the executor's threads. The stream is read in
+// pieces of at most `piece` characters, cut after whitespace, never
+// seeking; a piece that the stream does not have at hand is waited for only
+// when every piece read before it has been parsed, so a FIFO whose writer
+// pauses holds up nothing that is already read. More text than the numbers
+// need may be consumed; no more than a few pieces are held at once. A read
+// error ends the input like its end, with badbit. Returns how many numbers
+// were stored.
+std::size_t readDoublesInParallel(std::istream& in, double* const* rows, std::size_t cols,
+                                  std::size_t count, tasks::Executor& executor,
+                                  std::size_t piece = kReadPiece);
 
 // Optional sign, then 0x/0X and hex digits, 0 and octal digits, or decimal
 // digits. A value outside [min, max] is a failed read; so is 0x with no hex

@@ -4,7 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <functional>
 #include <iosfwd>
+
+namespace tasks {
+class Executor;
+}
 
 namespace numtext {
 
@@ -29,6 +35,45 @@ namespace detail {
 char* writeMantissa(long double m, int lead, bool show_point, char* out);
 
 }  // namespace detail
+
+// A row of a written matrix: every value right-aligned in a field of
+// kRowField characters, a longer text written whole, then a newline.
+inline constexpr std::size_t kRowField = 14;
+
+// Room that formatRow needs for a row of count values.
+constexpr std::size_t rowRoom(std::size_t count) { return count * kMaxNumberText + 1; }
+
+// Writes the row of count values at out, padded with fill, and returns its
+// end. A number is formatted behind a field's worth of fill characters, so
+// that its field is one copy of fixed length, whatever the length of the
+// text.
+template <class Value>
+char* formatRow(const Value* row, std::size_t count, bool show_point, char fill, char* out) {
+  char padded[kRowField + kMaxNumberText];
+  std::memset(padded, fill, kRowField);
+  char* const text = padded + kRowField;
+  for (std::size_t j = 0; j < count; ++j) {
+    const std::size_t length = formatNumber(static_cast<double>(row[j]), show_point, text);
+    if (length <= kRowField) {
+      std::memcpy(out, text + length - kRowField, kRowField);
+      out += kRowField;
+    } else {
+      std::memcpy(out, text, length);
+      out += length;
+    }
+  }
+  *out++ = '\n';
+  return out;
+}
+
+// Writes rows 0 .. rows - 1 on out in order, each as format(row, buffer)
+// puts it into a buffer of room characters (returning its end), each with
+// one write followed by a flush, as a row written on its own. The rows are
+// formatted by the executor's threads, a few ahead of the one written.
+// Once out has failed the rest is neither formatted nor written.
+void writeRowsInParallel(std::ostream& out, std::size_t rows, std::size_t room,
+                         const std::function<char*(std::size_t row, char* buffer)>& format,
+                         tasks::Executor& executor);
 
 // Writes v on out in the number text form: the stream's show-point flag
 // decides the trailing zeros, its field width the blanks put in front.

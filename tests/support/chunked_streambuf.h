@@ -2,6 +2,9 @@
 // time (in get areas of `chunk` characters), so that the readers meet the end of their buffer inside a number as
 // well as between numbers. A chunk of 0 keeps no buffer at all: every
 // character comes through underflow and uflow, as from an unbuffered stream.
+// With tells_available, in_avail() counts the characters left, as a file's
+// buffer does; without it, it knows of none beyond the get area, as a
+// pipe's may not.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +16,8 @@
 
 class ChunkedStreambuf : public std::streambuf {
  public:
-  ChunkedStreambuf(std::string_view text, std::size_t chunk) : text_(text), chunk_(chunk) {}
+  ChunkedStreambuf(std::string_view text, std::size_t chunk, bool tells_available = false)
+      : text_(text), chunk_(chunk), tells_available_(tells_available) {}
 
   // How many characters have been consumed.
   std::size_t position() const {
@@ -37,6 +41,11 @@ class ChunkedStreambuf : public std::streambuf {
     return next_ < text_.size() ? traits_type::to_int_type(text_[next_++]) : traits_type::eof();
   }
 
+  std::streamsize showmanyc() override {
+    if (next_ >= text_.size()) return -1;
+    return tells_available_ ? static_cast<std::streamsize>(text_.size() - next_) : 0;
+  }
+
   // Only the query of the current position is served.
   pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
     if (off != 0 || dir != std::ios_base::cur) return pos_type(off_type(-1));
@@ -46,6 +55,7 @@ class ChunkedStreambuf : public std::streambuf {
  private:
   std::string text_;
   std::size_t chunk_;
+  bool tells_available_;
   std::size_t next_ = 0;
 };
 

@@ -1,0 +1,77 @@
+#include "task_pool.h"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <system_error>
+
+#include "step_threads.h"
+
+TaskPool::TaskPool(int threads) : threads_(threads < 1 ? 1 : threads) {}
+
+TaskPool::~TaskPool() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void TaskPool::start() {
+  started_ = true;
+  // The workers start with the signals sent to the process blocked, so
+  // that those reach the calling thread, whose handlers give the terminal
+  // back; the signals a fault raises stay with the thread.
+  sigset_t blocked, previous;
+  sigfillset(&blocked);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) sigdelset(&blocked, fault);
+  pthread_sigmask(SIG_SETMASK, &blocked, &previous);
+  try {
+    while (static_cast<int>(workers_.size()) < threads_ - 1) workers_.emplace_back(&TaskPool::work, this);
+  } catch (const std::system_error&) {
+    // The threads that started do the work; the calling thread always can.
+    threads_ = static_cast<int>(workers_.size()) + 1;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void TaskPool::run(int count, const std::function<void(int task)>& task) {
+  if (count <= 0) return;
+  if (!started_) start();
+  std::unique_lock<std::mutex> lock(mutex_);
+  task_ = &task;
+  count_ = count;
+  next_ = 0;
+  unfinished_ = count;
+  work_.notify_all();
+  takeTasks(lock);
+  done_.wait(lock, [this] { return unfinished_ == 0; });
+  task_ = nullptr;
+  count_ = next_ = 0;
+}
+
+void TaskPool::takeTasks(std::unique_lock<std::mutex>& lock) {
+  while (next_ < count_) {
+    const int t = next_++;
+    const std::function<void(int)>& task = *task_;
+    lock.unlock();
+    task(t);
+    lock.lock();
+    if (--unfinished_ == 0) done_.notify_all();
+  }
+}
+
+void TaskPool::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return stop_ || next_ < count_; });
+    if (stop_) return;
+    takeTasks(lock);
+  }
+}
+
+TaskPool& textThreads() {
+  static TaskPool pool(descent::requestedStepThreads());
+  return pool;
+}

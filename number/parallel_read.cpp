@@ -1,0 +1,288 @@
+// The parallel reader of a matrix file's numbers. Every thread of the
+// executor runs the same loop: under one lock it takes the next piece of
+// the stream, cut after its last whitespace (the cut-off word starts the
+// next piece); it parses the piece on its own; then whichever thread finds
+// the oldest pieces parsed copies their numbers into the elements, in the
+// order of the file. Since no number contains whitespace and the reader
+// skips it before every number, the pieces' numbers are the stream's.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <mutex>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "in_order.h"
+#include "number_read.h"
+#include "task_executor.h"
+
+namespace numread {
+
+namespace {
+
+using Traits = std::char_traits<char>;
+
+// The text held in memory, then the rest of another stream buffer one
+// character at a time: how a number longer than a piece is read, by the
+// stream reader, in memory that does not grow with its length.
+class PrefixedBuffer : public std::streambuf {
+ public:
+  PrefixedBuffer(char* begin, char* end, std::streambuf* rest) : rest_(rest) {
+    setg(begin, begin, end);
+  }
+
+  // The held text not consumed.
+  const char* heldNext() const { return gptr(); }
+  const char* heldEnd() const { return egptr(); }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() != egptr()) return Traits::to_int_type(*gptr());
+    setg(nullptr, nullptr, nullptr);
+    return rest_->sgetc();
+  }
+
+  int_type uflow() override {
+    if (gptr() != egptr()) {
+      const int_type c = Traits::to_int_type(*gptr());
+      gbump(1);
+      return c;
+    }
+    setg(nullptr, nullptr, nullptr);
+    return rest_->sbumpc();
+  }
+
+ private:
+  std::streambuf* rest_;
+};
+
+class ParallelReader {
+ public:
+  ParallelReader(std::streambuf* sb, double* const* rows, std::size_t cols, std::size_t count,
+                 std::size_t piece, int participants)
+      : sb_(sb), rows_(rows), cols_(cols), count_(count), piece_(piece),
+        slots_(static_cast<std::size_t>(2 * participants + 1)) {}
+
+  void participate() {
+    for (;;) {
+      std::uint64_t seen = 0;
+      Slot* slot = nullptr;
+      {
+        const std::lock_guard<std::mutex> lock(read_mutex_);
+        const Take take = takePiece(seen);
+        if (take == Take::kNothing) return;
+        if (take == Take::kPiece) slot = &slots_[(next_piece_ - 1) % slots_.size()];
+      }
+      if (slot == nullptr) {
+        // Nothing to do before an older piece is done.
+        committed_.wait(seen, std::memory_order_acquire);
+        continue;
+      }
+      if (!slot->parsed_ahead)
+        slot->parsed = readDoublesInText(slot->text.get(), slot->text.get() + slot->length,
+                                         slot->numbers.get(), slot->room, slot->stopped);
+      slot->ready.store(slot->piece + 1, std::memory_order_release);
+      commit();
+    }
+  }
+
+  std::size_t stored() const { return stored_; }
+
+  std::ios_base::iostate state() const {
+    std::ios_base::iostate state = std::ios_base::goodbit;
+    if (stored_ < count_) state |= std::ios_base::failbit;
+    if (at_end_) state |= std::ios_base::eofbit;
+    if (read_error_) state |= std::ios_base::badbit;
+    return state;
+  }
+
+ private:
+  struct Slot {
+    std::unique_ptr<char[]> text;      // room for two pieces
+    std::unique_ptr<double[]> numbers;  // room for as many as a text of two pieces holds
+    std::size_t room = 0;
+    std::size_t length = 0;
+    std::size_t parsed = 0;
+    bool stopped = false;       // reading stopped at text that is no number
+    bool parsed_ahead = false;  // a long number, read while the piece was taken
+    std::uint64_t piece = 0;
+    std::atomic<std::uint64_t> ready{0};  // piece + 1 once its numbers are parsed
+  };
+
+  enum class Take { kPiece, kLater, kNothing };
+
+  std::streambuf* const sb_;
+  double* const* const rows_;
+  const std::size_t cols_;
+  const std::size_t count_;
+  const std::size_t piece_;
+  std::vector<Slot> slots_;  // piece k in slot k % size, free once piece k - size is committed
+
+  // Under read_mutex_: the stream and what has been taken from it.
+  std::mutex read_mutex_;
+  std::string carry_;  // the start of a word cut off at the end of the last piece
+  std::uint64_t next_piece_ = 0;
+  bool ended_ = false;
+  bool at_end_ = false;
+  bool read_error_ = false;
+
+  // Under commit_mutex_: the elements.
+  std::mutex commit_mutex_;
+  std::size_t stored_ = 0;
+
+  std::atomic<std::uint64_t> committed_{0};  // pieces whose numbers are in the elements
+  std::atomic<bool> finished_{false};       // every number needed is stored, or reading stopped
+
+  Slot& prepare(std::uint64_t piece) {
+    Slot& slot = slots_[piece % slots_.size()];
+    if (!slot.text) {
+      slot.text.reset(new char[2 * piece_]);
+      slot.room = std::min(count_, piece_ + 1);
+      slot.numbers.reset(new double[slot.room]);
+    }
+    slot.piece = piece;
+    slot.parsed_ahead = false;
+    slot.stopped = false;
+    slot.parsed = 0;
+    return slot;
+  }
+
+  // The slot of next_piece_ is filled: the next piece goes to the next.
+  void emit() {
+    ++next_piece_;
+  }
+
+  // Takes the next piece into its slot, or tells why there is none: kLater
+  // when it must wait for an older piece (its slot is still in use, or
+  // the stream has nothing at hand while older pieces are unparsed),
+  // kNothing when the reading is over. seen is the count of committed
+  // pieces the decision saw.
+  Take takePiece(std::uint64_t& seen) {
+    seen = committed_.load(std::memory_order_acquire);
+    if (finished_.load(std::memory_order_acquire) || ended_) return Take::kNothing;
+    if (next_piece_ >= seen + slots_.size()) return Take::kLater;
+    Slot& slot = prepare(next_piece_);
+    char* const text = slot.text.get();
+    std::size_t size = carry_.size();
+    std::copy(carry_.begin(), carry_.end(), text);
+    carry_.clear();
+    try {
+      for (;;) {
+        // A piece's worth with no whitespace: one long number.
+        if (size >= piece_) return takeLongNumber(slot, size);
+        std::streamsize available = sb_->in_avail();
+        if (available == 0) {
+          if (next_piece_ > seen) {
+            carry_.assign(text, size);
+            return Take::kLater;
+          }
+          // Every piece before is done: this text is needed now, and the
+          // read may wait for it.
+          if (Traits::eq_int_type(sb_->sgetc(), Traits::eof())) {
+            available = -1;
+          } else {
+            available = std::max<std::streamsize>(sb_->in_avail(), 1);
+          }
+        }
+        if (available < 0) {
+          ended_ = at_end_ = true;
+          break;
+        }
+        const auto wanted = std::min(static_cast<std::size_t>(available), piece_ - size);
+        const auto got = static_cast<std::size_t>(
+            sb_->sgetn(text + size, static_cast<std::streamsize>(wanted)));
+        if (got == 0) {
+          ended_ = at_end_ = true;
+          break;
+        }
+        // The carried word holds no whitespace, so the cut is in what came.
+        std::size_t cut = size + got;
+        while (cut > size && !isSpace(text[cut - 1])) --cut;
+        const bool cut_found = cut > size;
+        size += got;
+        if (cut_found) {
+          slot.length = cut;
+          carry_.assign(text + cut, size - cut);
+          emit();
+          return Take::kPiece;
+        }
+      }
+    } catch (...) {
+      // A read error: the input ends here. The word it cut is no number
+      // read, as for the stream reader, which stores a number only once
+      // the character after it is known.
+      ended_ = read_error_ = true;
+      while (size > 0 && !isSpace(text[size - 1])) --size;
+    }
+    if (size == 0) return Take::kNothing;
+    slot.length = size;
+    emit();
+    return Take::kPiece;
+  }
+
+  // The text held is a piece's worth with no whitespace: the number it
+  // starts is read by the stream reader, on through the stream as far as
+  // it goes, and what of the held text follows it is carried on.
+  Take takeLongNumber(Slot& slot, std::size_t size) {
+    char* const text = slot.text.get();
+    PrefixedBuffer prefixed(text, text + size, sb_);
+    std::istream stream(&prefixed);
+    double value = 0.0;
+    const bool read = readDoubles(stream, &value, 1) == 1;
+    if (stream.bad()) ended_ = read_error_ = true;
+    if (stream.eof()) ended_ = at_end_ = true;
+    carry_.assign(prefixed.heldNext(), prefixed.heldEnd());
+    slot.parsed_ahead = true;
+    slot.parsed = read ? 1 : 0;
+    slot.numbers[0] = value;
+    slot.stopped = !read;
+    slot.length = 0;
+    emit();
+    return Take::kPiece;
+  }
+
+  // Copies the numbers of the oldest parsed pieces into the elements, in
+  // order.
+  void commit() {
+    numtext::detail::handOnInOrder(
+        commit_mutex_, committed_,
+        [this](std::uint64_t piece) {
+          return slots_[piece % slots_.size()].ready.load(std::memory_order_acquire) == piece + 1;
+        },
+        [this](std::uint64_t piece) {
+          if (!finished_.load(std::memory_order_relaxed)) store(slots_[piece % slots_.size()]);
+        });
+  }
+
+  void store(const Slot& slot) {
+    const std::size_t take = std::min(slot.parsed, count_ - stored_);
+    for (std::size_t k = 0; k < take;) {
+      const std::size_t row = stored_ / cols_;
+      const std::size_t col = stored_ % cols_;
+      const std::size_t run = std::min(take - k, cols_ - col);
+      std::copy(slot.numbers.get() + k, slot.numbers.get() + k + run, rows_[row] + col);
+      k += run;
+      stored_ += run;
+    }
+    if (slot.stopped || stored_ == count_) finished_.store(true, std::memory_order_release);
+  }
+};
+
+}  // namespace
+
+std::size_t readDoublesInParallel(std::istream& in, double* const* rows, std::size_t cols,
+                                  std::size_t count, tasks::Executor& executor, std::size_t piece) {
+  const std::istream::sentry usable(in, true);
+  if (!usable || count == 0 || cols == 0) return 0;
+  const int participants = std::max(1, executor.concurrency());
+  ParallelReader reader(in.rdbuf(), rows, cols, count, std::max<std::size_t>(piece, 1),
+                        participants);
+  executor.run(participants, [&reader](int) { reader.participate(); });
+  in.setstate(reader.state());
+  return reader.stored();
+}
+
+}  // namespace numread
