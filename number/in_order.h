@@ -5,33 +5,28 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 namespace numtext::detail {
 
 // Calls hand_on(k) for k = handed, handed + 1, ... while ready(k), and
-// counts each in handed (waking its waiters), on whichever thread gets the
-// lock. A thread that finds the lock taken leaves its item to the holder,
-// who looks again after letting go, so no ready item is left behind. The
-// fences make sure that either the late thread gets the lock or the holder
-// sees the item it made ready.
+// counts each in handed (waking its waiters). A thread calls it after it
+// made an item ready. One thread at a time hands on: the one that finds
+// calls at 0; a thread that comes while it works only adds to calls, and
+// the worker looks again for each call it finds on leaving, so no ready
+// item is left behind.
 template <class Ready, class HandOn>
-void handOnInOrder(std::mutex& mutex, std::atomic<std::uint64_t>& handed, Ready ready,
-                   HandOn hand_on) {
-  for (;;) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    {
-      const std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
-      if (!lock.owns_lock()) return;
-      for (std::uint64_t k = handed.load(std::memory_order_relaxed); ready(k);
-           k = handed.load(std::memory_order_relaxed)) {
-        hand_on(k);
-        handed.store(k + 1, std::memory_order_release);
-        handed.notify_all();
-      }
+void handOnInOrder(std::atomic<std::uint64_t>& calls, std::atomic<std::uint64_t>& handed,
+                   Ready ready, HandOn hand_on) {
+  if (calls.fetch_add(1, std::memory_order_acq_rel) != 0) return;
+  std::uint64_t seen = 1;
+  while (seen != 0) {
+    for (std::uint64_t k = handed.load(std::memory_order_relaxed); ready(k);
+         k = handed.load(std::memory_order_relaxed)) {
+      hand_on(k);
+      handed.store(k + 1, std::memory_order_release);
+      handed.notify_all();
     }
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (!ready(handed.load(std::memory_order_acquire))) return;
+    seen = calls.fetch_sub(seen, std::memory_order_acq_rel) - seen;
   }
 }
 

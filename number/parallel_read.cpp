@@ -129,8 +129,8 @@ class ParallelReader {
   bool at_end_ = false;
   bool read_error_ = false;
 
-  // Under commit_mutex_: the elements.
-  std::mutex commit_mutex_;
+  // Written by the thread that hands the pieces on: the elements.
+  std::atomic<std::uint64_t> commit_calls_{0};
   std::size_t stored_ = 0;
 
   std::atomic<std::uint64_t> committed_{0};  // pieces whose numbers are in the elements
@@ -248,7 +248,7 @@ class ParallelReader {
   // order.
   void commit() {
     numtext::detail::handOnInOrder(
-        commit_mutex_, committed_,
+        commit_calls_, committed_,
         [this](std::uint64_t piece) {
           return slots_[piece % slots_.size()].ready.load(std::memory_order_acquire) == piece + 1;
         },

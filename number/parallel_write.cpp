@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -65,7 +64,7 @@ class ParallelWriter {
   std::atomic<std::uint64_t> next_group_{0};
   std::atomic<std::uint64_t> written_{0};
   std::atomic<bool> failed_{false};
-  std::mutex write_mutex_;  // the stream
+  std::atomic<std::uint64_t> write_calls_{0};  // the stream is written by the thread that hands on
 
   void formatGroup(std::uint64_t group, Slot& slot) {
     if (!slot.text) slot.text.reset(new char[group_rows_ * room_]);
@@ -82,7 +81,7 @@ class ParallelWriter {
   // Writes the oldest formatted groups, in order.
   void writeReady() {
     numtext::detail::handOnInOrder(
-        write_mutex_, written_,
+        write_calls_, written_,
         [this](std::uint64_t group) {
           return group < groups_ &&
                  slots_[group % slots_.size()].ready.load(std::memory_order_acquire) == group + 1;
