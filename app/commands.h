@@ -6,7 +6,8 @@
 // Shows the menu page and carries out commands until Esc or end of input.
 void runMenu(Session& session);
 
-void loadCommand(TMatrix<double>& a_b);
+// threads: how many the numbers are read and shown on.
+void loadCommand(TMatrix<double>& a_b, int threads);
 void accuracyCommand(double& sigma);
 void stepLimitCommand(std::int32_t& max_step);
 void solveCommand(const Session& session);

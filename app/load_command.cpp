@@ -22,24 +22,25 @@ static_assert(kMaxFileNameBytes < kKeptNameBytes, "an accepted name is kept whol
 // Sizes a_b to n x (n + 1) from the file's order and fills it. Returns
 // false, with a_b as it was, when there is nothing to show: the order
 // cannot be read, or its n + 1 is no int.
-bool readSystem(std::istream& in_file, TMatrix<double>& a_b) {
+bool readSystem(std::istream& in_file, TMatrix<double>& a_b, tasks::Executor& threads) {
   int n = 0;
   if (!numread::readInt(in_file, n) || n == INT_MAX) return false;
   a_b.setSize(n, n + 1);
-  a_b.readArray(in_file, textThreads());
+  a_b.readArray(in_file, threads);
   return true;
 }
 
 }  // namespace
 
-void loadCommand(TMatrix<double>& a_b) {
+void loadCommand(TMatrix<double>& a_b, int threads) {
   console::clearScreen();
   console::showPrompt(std::string(texts::kFileNamePrompt) + "\n");
   const TypedName name = readTypedName(std::cin);
   const bool acceptable = name.bytes >= 1 && name.bytes <= kMaxFileNameBytes;
   files::InputFile in_file(acceptable ? name.kept : std::string());
   if (in_file.isOpen()) {
-    if (readSystem(in_file, a_b)) a_b.writeArray(std::cout, textThreads());
+    TaskPool& pool = textThreads(threads);
+    if (readSystem(in_file, a_b, pool)) a_b.writeArray(std::cout, pool);
   } else {
     std::cout << texts::kCannotOpen << '"' << name.kept << '"' << std::endl;
   }

@@ -27,7 +27,7 @@ void runMenu(Session& session) {
     showMenuPage();
     switch (readMenuKey()) {
       case '1':
-        loadCommand(session.a_b);
+        loadCommand(session.a_b, session.step_threads);
         break;
       case '2':
         accuracyCommand(session.sigma);

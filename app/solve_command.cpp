@@ -37,9 +37,11 @@ TMatrix<double> solveLoaded(const TMatrix<double>& a_b, double sigma, std::int32
 
 // Where a report goes: the screen gets its texts in UTF-8 and the numbers
 // with show-point; the result file gets code page 866 and no show-point.
+// The listings are formatted on the threads.
 struct Report {
   std::ostream& out;
   bool code_page_866;
+  tasks::Executor& threads;
 
   std::string text(std::string_view utf8) const {
     return code_page_866 ? console::toCp866(utf8) : std::string(utf8);
@@ -49,7 +51,7 @@ struct Report {
 void writeHeadingAndSystem(const Report& report, const Session& session) {
   report.out << report.text(texts::kSolveHeading) << std::endl;
   report.out << report.text(texts::kAugmentedHeading) << std::endl;
-  session.a_b.writeArray(report.out, textThreads());
+  session.a_b.writeArray(report.out, report.threads);
   report.out << report.text(texts::kAccuracyLabel);
   numtext::writeNumber(report.out, session.sigma);
   report.out << std::endl;
@@ -58,7 +60,7 @@ void writeHeadingAndSystem(const Report& report, const Session& session) {
 
 void writeSolution(const Report& report, const TMatrix<double>& x) {
   report.out << report.text(texts::kSolutionLabel) << std::endl;
-  x.writeArray(report.out, textThreads());
+  x.writeArray(report.out, report.threads);
 }
 
 }  // namespace
@@ -66,7 +68,8 @@ void writeSolution(const Report& report, const TMatrix<double>& x) {
 void solveCommand(const Session& session) {
   TMatrix<double> x;
   console::clearScreen();
-  const Report screen{std::cout, false};
+  TaskPool& threads = textThreads(session.step_threads);
+  const Report screen{std::cout, false, threads};
   writeHeadingAndSystem(screen, session);
   ProgressLine progress(session.max_step);
   const SolveOptions options{session.step_threads, progress.callbacks(), warnThreadsNotStarted};
@@ -77,7 +80,7 @@ void solveCommand(const Session& session) {
 
   files::OutputFile out_file{std::string(texts::kResultFileName)};
   if (out_file.isOpen()) {
-    const Report file{out_file, true};
+    const Report file{out_file, true, threads};
     writeHeadingAndSystem(file, session);
     writeSolution(file, x);
     // The file is written in place; a full disk or a failing device shows

@@ -3,9 +3,9 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <memory>
 #include <system_error>
 
-#include "step_threads.h"
 
 TaskPool::TaskPool(int threads) : threads_(threads < 1 ? 1 : threads) {}
 
@@ -71,7 +71,12 @@ void TaskPool::work() {
   }
 }
 
-TaskPool& textThreads() {
-  static TaskPool pool(descent::requestedStepThreads());
-  return pool;
+TaskPool& textThreads(int threads) {
+  static std::unique_ptr<TaskPool> pool;
+  static int asked = 0;
+  if (!pool || asked != threads) {
+    pool = std::make_unique<TaskPool>(threads);
+    asked = threads;
+  }
+  return *pool;
 }

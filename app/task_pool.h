@@ -42,5 +42,6 @@ class TaskPool final : public tasks::Executor {
   void takeTasks(std::unique_lock<std::mutex>& lock);
 };
 
-// The pool the load and the report run on: as many threads as the step.
-TaskPool& textThreads();
+// The pool the load and the report run on, of `threads` threads: one
+// pool, made anew only when another count is asked for.
+TaskPool& textThreads(int threads);
