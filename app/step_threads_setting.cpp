@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "cpu_count.h"
 #include "texts.h"
 
 std::optional<int> parseStepThreads(std::string_view text) {
@@ -14,16 +15,23 @@ std::optional<int> parseStepThreads(std::string_view text) {
     value = std::min(kMaxStepThreads + 1, value * 10 + (c - '0'));
   }
   if (value == 0) return std::nullopt;
-  return std::min(value, kMaxStepThreads);
+  return value;
 }
 
-int stepThreadsFromEnvironment() {
-  const char* text = std::getenv("SLAE_THREADS");
-  if (text == nullptr) return 1;
-  if (const std::optional<int> threads = parseStepThreads(text)) return *threads;
-  std::cerr << texts::kThreadsValueStart << text << texts::kThreadsValueEnd << std::endl;
-  return 1;
+int stepThreadsFor(const char* value, int cpus) {
+  const int most = std::min(cpus, kMaxStepThreads);
+  if (value == nullptr) return std::min(most, kDefaultMostThreads);
+  const std::optional<int> threads = parseStepThreads(value);
+  if (!threads) {
+    std::cerr << texts::kThreadsValueStart << value << texts::kThreadsValueEnd << std::endl;
+    return 1;
+  }
+  if (*threads <= most) return *threads;
+  std::cerr << texts::kThreadsValueStart << value << texts::kThreadsCutEnd << most << std::endl;
+  return most;
 }
+
+int stepThreadsFromEnvironment() { return stepThreadsFor(std::getenv("SLAE_THREADS"), usableCpus()); }
 
 void warnThreadsNotStarted(std::string_view reason) {
   std::cerr << texts::kThreadsNotStartedStart << reason << texts::kThreadsNotStartedEnd

@@ -1,5 +1,7 @@
-// How many threads the solver's step may run on: SLAE_THREADS from the
-// environment, one by default; and the program's lines about them.
+// How many threads the solver's step and the text of the matrix run on:
+// SLAE_THREADS from the environment, by default the processors the process
+// may use up to kDefaultMostThreads, never more than those processors;
+// and the program's lines about them.
 #pragma once
 
 #include <optional>
@@ -8,15 +10,25 @@
 // The largest number of threads the step is given.
 inline constexpr int kMaxStepThreads = 256;
 
+// The default's cap: the step is bound by memory bandwidth, and beyond
+// eight threads it gained less than 5 % here (n = 4000 and 8000).
+inline constexpr int kDefaultMostThreads = 8;
+
 // The thread count a value of SLAE_THREADS asks for: a positive decimal
-// number (larger ones count as kMaxStepThreads); nothing for any other
+// number (larger ones count as kMaxStepThreads + 1); nothing for any other
 // text.
 std::optional<int> parseStepThreads(std::string_view text);
 
-// The threads SLAE_THREADS asks for: one when it is not set, and one with a
-// warning line on standard error when it is not a positive number. The
-// program reads it once, at start, so that the warning comes before
-// anything is on the screen.
+// The threads for a value of SLAE_THREADS (nullptr when it is not set) with
+// `cpus` processors usable: the default when unset; one, with a warning
+// line on standard error, when it is not a positive number; at most cpus
+// and kMaxStepThreads, with a line naming the count used when it asks for
+// more.
+int stepThreadsFor(const char* value, int cpus);
+
+// stepThreadsFor the environment's SLAE_THREADS and the processors this
+// process may use. The program reads it once, at start, so that a warning
+// comes before anything is on the screen.
 int stepThreadsFromEnvironment();
 
 // The line on standard error that says the step's threads could not be

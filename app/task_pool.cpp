@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <memory>
-#include <system_error>
 
 
 TaskPool::TaskPool(int threads) : threads_(threads < 1 ? 1 : threads) {}
@@ -29,7 +28,7 @@ void TaskPool::start() {
   pthread_sigmask(SIG_SETMASK, &blocked, &previous);
   try {
     while (static_cast<int>(workers_.size()) < threads_ - 1) workers_.emplace_back(&TaskPool::work, this);
-  } catch (const std::system_error&) {
+  } catch (...) {
     // The threads that started do the work; the calling thread always can.
     threads_ = static_cast<int>(workers_.size()) + 1;
   }

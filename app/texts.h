@@ -58,7 +58,9 @@ inline constexpr std::string_view kUsage =
     "байт без пробелов. В погрешности запятая - десятичная точка.\n"
     "\n"
     "Отчёт записывается в файл result.txt в текущем каталоге, в кодировке CP866.\n"
-    "SLAE_THREADS=N - выполнять шаг на N потоках (по умолчанию 1).\n"
+    "SLAE_THREADS=N - выполнять шаг и чтение на N потоках (по умолчанию -\n"
+    "столько, сколько доступно процессоров, но не больше 8; не больше\n"
+    "доступных процессоров).\n"
     "\n"
     "  -h, --help   показать эту справку и выйти\n"
     "  --version    показать версию и выйти\n";
@@ -72,6 +74,11 @@ inline constexpr std::string_view kUnknownArgumentEnd = "\"; справка: sla
 inline constexpr std::string_view kThreadsValueStart = "slae: SLAE_THREADS=\"";
 inline constexpr std::string_view kThreadsValueEnd =
     "\" — не положительное целое число, шаг идёт в одном потоке";
+// "slae: SLAE_THREADS="<value>" — больше, чем можно использовать, число
+// потоков: <count>": more than the processors the process may use, or
+// than 256.
+inline constexpr std::string_view kThreadsCutEnd =
+    "\" — больше, чем можно использовать, число потоков: ";
 inline constexpr std::string_view kThreadsNotStartedStart =
     "slae: не удалось запустить потоки шага (";
 inline constexpr std::string_view kThreadsNotStartedEnd = "), шаг идёт в одном потоке";

@@ -11,6 +11,8 @@
 #include <istream>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -64,7 +66,18 @@ class ParallelReader {
   ParallelReader(std::streambuf* sb, double* const* rows, std::size_t cols, std::size_t count,
                  std::size_t piece, int participants)
       : sb_(sb), rows_(rows), cols_(cols), count_(count), piece_(piece),
-        slots_(static_cast<std::size_t>(2 * participants + 1)) {}
+        slots_(static_cast<std::size_t>(2 * participants + 1)) {
+    // All the memory the reading takes, before it takes anything from the
+    // stream. A piece holds at most piece_ characters, and a number and
+    // what ends it take two at least.
+    const std::size_t room = std::min(count_, piece_ / 2 + 1);
+    for (Slot& slot : slots_) {
+      slot.text.reset(new char[piece_]);
+      slot.numbers.reset(new double[room]);
+      slot.room = room;
+    }
+    carry_.reserve(piece_);
+  }
 
   void participate() {
     for (;;) {
@@ -101,8 +114,8 @@ class ParallelReader {
 
  private:
   struct Slot {
-    std::unique_ptr<char[]> text;      // room for two pieces
-    std::unique_ptr<double[]> numbers;  // room for as many as a text of two pieces holds
+    std::unique_ptr<char[]> text;       // room for a piece
+    std::unique_ptr<double[]> numbers;  // room for as many as a piece holds
     std::size_t room = 0;
     std::size_t length = 0;
     std::size_t parsed = 0;
@@ -138,11 +151,6 @@ class ParallelReader {
 
   Slot& prepare(std::uint64_t piece) {
     Slot& slot = slots_[piece % slots_.size()];
-    if (!slot.text) {
-      slot.text.reset(new char[2 * piece_]);
-      slot.room = std::min(count_, piece_ + 1);
-      slot.numbers.reset(new double[slot.room]);
-    }
     slot.piece = piece;
     slot.parsed_ahead = false;
     slot.stopped = false;
@@ -278,11 +286,22 @@ std::size_t readDoublesInParallel(std::istream& in, double* const* rows, std::si
   const std::istream::sentry usable(in, true);
   if (!usable || count == 0 || cols == 0) return 0;
   const int participants = std::max(1, executor.concurrency());
-  ParallelReader reader(in.rdbuf(), rows, cols, count, std::max<std::size_t>(piece, 1),
-                        participants);
-  executor.run(participants, [&reader](int) { reader.participate(); });
-  in.setstate(reader.state());
-  return reader.stored();
+  std::optional<ParallelReader> reader;
+  try {
+    reader.emplace(in.rdbuf(), rows, cols, count, std::max<std::size_t>(piece, 1), participants);
+  } catch (const std::bad_alloc&) {
+    // Without room for the pieces, the calling thread reads as ever.
+    std::size_t stored = 0;
+    for (std::size_t row = 0; stored < count; ++row) {
+      const std::size_t got = readDoubles(in, rows[row], cols);
+      stored += got;
+      if (got < cols) break;
+    }
+    return stored;
+  }
+  executor.run(participants, [&reader](int) { reader->participate(); });
+  in.setstate(reader->state());
+  return reader->stored();
 }
 
 }  // namespace numread

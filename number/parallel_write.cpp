@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <optional>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -29,7 +32,13 @@ class ParallelWriter {
       : out_(out), rows_(rows), room_(room),
         group_rows_(std::max<std::size_t>(1, kGroupText / room)),
         groups_((rows + group_rows_ - 1) / group_rows_), format_(format),
-        slots_(static_cast<std::size_t>(2 * participants + 1)) {}
+        slots_(static_cast<std::size_t>(2 * participants + 1)) {
+    // All the memory the writing takes, before it writes anything.
+    for (Slot& slot : slots_) {
+      slot.text.reset(new char[group_rows_ * room_]);
+      slot.ends.reserve(group_rows_);
+    }
+  }
 
   void participate() {
     for (;;) {
@@ -67,7 +76,6 @@ class ParallelWriter {
   std::atomic<std::uint64_t> write_calls_{0};  // the stream is written by the thread that hands on
 
   void formatGroup(std::uint64_t group, Slot& slot) {
-    if (!slot.text) slot.text.reset(new char[group_rows_ * room_]);
     slot.ends.clear();
     const std::size_t first = group * group_rows_;
     const std::size_t last = std::min(rows_, first + group_rows_);
@@ -109,8 +117,20 @@ void writeRowsInParallel(std::ostream& out, std::size_t rows, std::size_t room,
                          tasks::Executor& executor) {
   if (rows == 0) return;
   const int participants = std::max(1, executor.concurrency());
-  ParallelWriter writer(out, rows, room, format, participants);
-  executor.run(participants, [&writer](int) { writer.participate(); });
+  std::optional<ParallelWriter> writer;
+  try {
+    writer.emplace(out, rows, room, format, participants);
+  } catch (const std::bad_alloc&) {
+    // Without room for the groups, the calling thread writes row by row.
+    std::string line(room, '\0');
+    for (std::size_t row = 0; row < rows && !out.fail(); ++row) {
+      const char* end = format(row, line.data());
+      out.write(line.data(), end - line.data());
+      out.flush();
+    }
+    return;
+  }
+  executor.run(participants, [&writer](int) { writer->participate(); });
 }
 
 }  // namespace numtext

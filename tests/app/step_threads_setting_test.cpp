@@ -17,7 +17,7 @@ TEST(StepThreadsSetting, ParsesPositiveNumbersOnly) {
   };
   const Case cases[] = {
       {"1", 1},     {"8", 8},          {"0008", 8},       {"256", 256},
-      {"257", 256}, {"99999999999999", 256},              {"0", std::nullopt},
+      {"257", 257}, {"99999999999999", 257},              {"0", std::nullopt},
       {"-3", std::nullopt},            {"abc", std::nullopt}, {"", std::nullopt},
       {"4x", std::nullopt},            {" 4", std::nullopt},  {"+4", std::nullopt},
       {"2.5", std::nullopt},
@@ -40,19 +40,31 @@ TEST(StepThreadsSettingDeathTest, AValueThatIsNotAPositiveNumberWarnsAndGivesOne
   }
 }
 
-TEST(StepThreadsSettingDeathTest, AValidOrMissingValueIsReadSilently) {
-  EXPECT_EXIT(
-      {
-        setenv("SLAE_THREADS", "4", 1);
-        std::exit(stepThreadsFromEnvironment());
-      },
-      testing::ExitedWithCode(4), "^$");
-  EXPECT_EXIT(
-      {
-        unsetenv("SLAE_THREADS");
-        std::exit(stepThreadsFromEnvironment());
-      },
-      testing::ExitedWithCode(1), "^$");
+// The count for a value and the processors usable, and the line on
+// standard error, if any; each case runs in a child to catch the line.
+TEST(StepThreadsSettingDeathTest, NeverMoreThanTheProcessorsOrTheMost) {
+  struct Case {
+    const char* value;
+    int cpus;
+    int threads;
+    const char* line;
+  };
+  const Case cases[] = {
+      {nullptr, 15, kDefaultMostThreads, ""},
+      {nullptr, 3, 3, ""},
+      {nullptr, 1, 1, ""},
+      {"4", 15, 4, ""},
+      {"15", 15, 15, ""},
+      {"16", 15, 15, "slae: SLAE_THREADS=\"16\" — больше, чем можно использовать, число потоков: 15\n"},
+      {"64", 2, 2, "slae: SLAE_THREADS=\"64\" — больше, чем можно использовать, число потоков: 2\n"},
+      {"99999", 512, 256,
+       "slae: SLAE_THREADS=\"99999\" — больше, чем можно использовать, число потоков: 256\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value ? c.value : "unset") + ", " + std::to_string(c.cpus) + " cpus");
+    EXPECT_EXIT(std::exit(stepThreadsFor(c.value, c.cpus) == c.threads ? 0 : 1), testing::ExitedWithCode(0),
+                "^" + std::string(c.line) + "$");
+  }
 }
 
 TEST(StepThreadsSettingDeathTest, ThreadsNotStartedNamesTheReason) {

@@ -1,0 +1,60 @@
+// The CPU quota of the process's control groups, read from scratch trees
+// of both layouts: whole processors rounded up, the least over the group
+// and its ancestors, none where no quota is set.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <string>
+
+#include "../matrix_core/cgroup_tree.h"
+#include "cpu_count.h"
+
+namespace {
+
+TEST(CpuCount, CgroupQuotaInWholeProcessors) {
+  const std::string unified_group = "/sys/fs/cgroup/slae.slice/run.scope";
+  const std::string v1_group = "/sys/fs/cgroup/cpu,cpuacct/batch/job";
+  struct Case {
+    const char* name;
+    CgroupFiles files;
+    int processors;
+  };
+  const Case cases[] = {
+      {"v2, no quota", {{unified_group + "/cpu.max", "max 100000\n"}}, 0},
+      {"v2, one and a half processors", {{unified_group + "/cpu.max", "150000 100000\n"}}, 2},
+      {"v2, a smaller quota above", {{unified_group + "/cpu.max", "800000 100000\n"},
+                                     {"/sys/fs/cgroup/slae.slice/cpu.max", "300000 100000\n"}}, 3},
+      {"v2, less than one processor", {{unified_group + "/cpu.max", "5000 100000\n"}}, 1},
+      {"v2, no file", {}, 0},
+      {"v1, no quota", {{v1_group + "/cpu.cfs_quota_us", "-1\n"},
+                        {v1_group + "/cpu.cfs_period_us", "100000\n"}}, 0},
+      {"v1, four processors", {{v1_group + "/cpu.cfs_quota_us", "400000\n"},
+                               {v1_group + "/cpu.cfs_period_us", "100000\n"}}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir dir;
+    const bool v1 = std::string(c.name).starts_with("v1");
+    CgroupFiles files = c.files;
+    if (v1) {
+      files.push_back({"proc/self/cgroup", "4:memory:/\n2:cpu,cpuacct:/batch/job\n0::/\n"});
+      files.push_back({"proc/self/mountinfo", kHybridMounts});
+    } else {
+      files.push_back({"proc/self/cgroup", "0::/slae.slice/run.scope\n"});
+      files.push_back({"proc/self/mountinfo", kUnifiedMounts});
+    }
+    writeCgroupTree(dir, files);
+    EXPECT_EQ(cgroupCpuQuota(dir.path().string()), c.processors);
+  }
+}
+
+TEST(CpuCount, AtLeastOneAndNoMoreThanTheAffinityAllows) {
+  const int cpus = usableCpus();
+  EXPECT_GE(cpus, 1);
+  cpu_set_t mask;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
+  EXPECT_LE(cpus, CPU_COUNT(&mask));
+}
+
+}  // namespace
