@@ -1,6 +1,7 @@
 #include "one_pass_step.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "descent_kernel.h"
@@ -53,8 +54,17 @@ double OnePassStep::sweepOneThread() {
   return rr;
 }
 
+double OnePassStep::sweep() {
+  if (!pool_) return sweepOneThread();
+  const bool on_threads = choice_.threadsNext();
+  const auto start = std::chrono::steady_clock::now();
+  const double rr = on_threads ? pool_->sweep() : sweepOneThread();
+  choice_.took(on_threads, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return rr;
+}
+
 double OnePassStep::advance() {
-  const double rr = pool_ ? pool_->sweep() : sweepOneThread();
+  const double rr = sweep();
   double ss = 0.0;
   for (double sj : v_.s) ss = sj * sj + ss;
   const double length = stepLength(rr, ss);

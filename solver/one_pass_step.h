@@ -4,7 +4,8 @@
 // s = A^T r. A is read once a step, its transpose is never formed, and
 // nothing is allocated once the step is built. On more than one thread
 // the sweep is shared as step_pool.h tells, with the same result bit for
-// bit.
+// bit; each step goes on the threads or on the calling thread, whichever
+// sweep_choice.h finds faster.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "step_sweep.h"
+#include "sweep_choice.h"
 
 namespace solver {
 
@@ -44,9 +46,12 @@ class OnePassStep {
  private:
   StepVectors v_;
   std::unique_ptr<StepPool> pool_;
+  SweepChoice choice_;
   std::string threads_failure_;
 
   double sweepOneThread();
+  // r and s on the threads or on this one, as choice_ says; returns (r, r).
+  double sweep();
 };
 
 }  // namespace solver
