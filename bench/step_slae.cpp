@@ -1,16 +1,19 @@
 // The solver's step as linearSolveFastDescent takes it for a square
 // system: the one-pass step over the rows of a TMatrix, on one thread and
-// on several (the second argument). Beside it, at a few sizes, the step
-// the solver took before, through TMatrix operations: two products with A
-// and its transpose, the difference, two dot products, the scaled
-// direction added in place, and norma of the residual, each building and
-// releasing its n x 1 temporaries.
+// on several (the second argument), and on each build of its kernels.
+// Beside it, at a few sizes, the step the solver took before, through
+// TMatrix operations: two products with A and its transpose, the
+// difference, two dot products, the scaled direction added in place, and
+// norma of the residual, each building and releasing its n x 1
+// temporaries.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "MATRIX6.h"
 #include "bench_system.h"
+#include "descent_kernel.h"
 #include "one_pass_step.h"
 #include "solver.h"
 
@@ -26,13 +29,30 @@ struct MatrixSystem {
   Matrix a, b;
 };
 
-void stepSlae(benchmark::State& state) {
+void runStep(benchmark::State& state, int threads) {
   const BenchSystem& system = benchSystem(static_cast<int>(state.range(0)));
   const MatrixSystem m(system);
   std::vector<const double*> rows;
   for (int i = 1; i <= system.n; ++i) rows.push_back(&m.a(i, 1));
-  solver::OnePassStep step(rows, system.b, static_cast<int>(state.range(1)));
+  solver::OnePassStep step(rows, system.b, threads);
   for (auto _ : state) benchmark::DoNotOptimize(step.advance());
+}
+
+void stepSlae(benchmark::State& state) { runStep(state, static_cast<int>(state.range(1))); }
+
+// The one-thread step on one build of the kernels (the second argument,
+// a solver::KernelWidth), where the processor runs it.
+void stepSlaeBuild(benchmark::State& state) {
+  const auto width = static_cast<solver::KernelWidth>(state.range(1));
+  const std::vector<solver::KernelWidth> runnable = solver::runnableKernelWidths();
+  if (std::find(runnable.begin(), runnable.end(), width) == runnable.end()) {
+    state.SkipWithError("the processor does not run this build");
+    return;
+  }
+  const solver::KernelWidth chosen = solver::kernelWidth();
+  solver::useKernelWidth(width);
+  runStep(state, 1);
+  solver::useKernelWidth(chosen);
 }
 
 void stepThroughMatrices(benchmark::State& state) {
@@ -61,6 +81,9 @@ BENCHMARK(stepSlae)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->Name("stepSlaeThreads");
+BENCHMARK(stepSlaeBuild)
+    ->ArgsProduct({BENCH_STEP_SIZES, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(stepThroughMatrices)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

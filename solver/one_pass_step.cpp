@@ -1,5 +1,7 @@
 #include "one_pass_step.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -15,6 +17,34 @@ namespace {
 // pay: at n = 300 one thread and eight both took 23 us a step, at n = 400
 // eight took 32 us against 41 us.
 constexpr int kSmallestThreadedOrder = 400;
+
+// The second-level cache of this processor, 512 KiB where the system
+// does not tell.
+long long secondLevelCacheBytes() {
+  static const long long bytes = [] {
+#if defined(_SC_LEVEL2_CACHE_SIZE)
+    const long size = sysconf(_SC_LEVEL2_CACHE_SIZE);
+#else
+    const long size = 0;
+#endif
+    return size > 0 ? std::max<long long>(size, 512 * 1024) : 512 * 1024;
+  }();
+  return bytes;
+}
+
+// The rows of a block on one thread, in half the second-level cache:
+// with sixteen rows where they fit half of a 1 MiB cache, the step at
+// n = 4000 took 5.6-5.9 ms against 6.2-6.3 ms with eight (on a 512 KiB
+// cache, eight rows at n = 4000 were 10 % faster than sixteen). Sixteen
+// rows at most while A fits the cache; beyond it as many as the kernels
+// take side by side, so that more rows stream at once: with 512-bit
+// vectors 32 rows took 162-164 against 171-177 us at n = 1000 and 770
+// against 940 us at n = 2000, but 13.4 against 11.7 us at n = 300.
+int oneThreadBlockRows(int n) {
+  const long long cache = secondLevelCacheBytes();
+  const bool a_fits = 8 * static_cast<long long>(n) * n <= cache;
+  return rowsPerBlock(n, a_fits ? 16 : rowsSideBySide(), cache / 2);
+}
 
 }  // namespace
 
@@ -40,8 +70,8 @@ int OnePassStep::threads() const { return pool_ ? pool_->threads() : 1; }
 
 double OnePassStep::sweepOneThread() {
   const int n = static_cast<int>(v_.rows.size());
-  constexpr int kMostRows = 16;
-  const int block_rows = rowsPerBlock(n, kMostRows);
+  constexpr int kMostRows = 32;
+  const int block_rows = std::min(oneThreadBlockRows(n), kMostRows);
   std::fill(v_.s.begin(), v_.s.end(), 0.0);
   double rr = 0.0;
   for (int i0 = 0; i0 < n; i0 += block_rows) {

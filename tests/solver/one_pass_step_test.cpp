@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture_stdout.h"
+#include "descent_kernel.h"
 #include "matrix_rows.h"
 #include "one_pass_step.h"
 #include "reference_descent.h"
@@ -67,20 +68,33 @@ std::vector<double> directionSummedDownwards(const Rows& a, const std::vector<do
 
 constexpr int kSteps = 4;
 
-// Orders on and off the kernel's widths of 4, 8 and 16 rows and 4
+// Puts back the kernels' own choice of build when a test ends.
+struct KernelWidthGuard {
+  const solver::KernelWidth chosen = solver::kernelWidth();
+  ~KernelWidthGuard() { solver::useKernelWidth(chosen); }
+};
+
+// Orders on and off the kernels' widths of 4, 8 and 16 rows and 4 and 8
 // columns, and one of many blocks, so that every slice adds blocks while
 // later ones are still in its pipeline; thread counts that slice them
-// evenly and not.
-TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreads) {
+// evenly and not; every build of the kernels this processor runs.
+TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreadsAndEveryBuild) {
+  const KernelWidthGuard guard;
+  const std::vector<solver::KernelWidth> widths = solver::runnableKernelWidths();
+  EXPECT_EQ(guard.chosen, widths.back());
   std::mt19937_64 gen(20261222);
   int reordered_differences = 0;
   for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 33, 100, 257, 1000}) {
     SCOPED_TRACE("n = " + std::to_string(n));
     const System system = randomSystem(n, gen);
     const std::vector<double> want = referenceDescent(system.a, system.b, 0.0, kSteps).x;
-    for (int threads : {1, 2, 3, 4, 7, 8}) {
-      SCOPED_TRACE(std::to_string(threads) + " threads");
-      EXPECT_EQ(bitDifferences(stepped(system, threads, kSteps), want), 0);
+    for (solver::KernelWidth width : widths) {
+      SCOPED_TRACE("build " + std::to_string(static_cast<int>(width)));
+      solver::useKernelWidth(width);
+      for (int threads : {1, 2, 3, 4, 7, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        EXPECT_EQ(bitDifferences(stepped(system, threads, kSteps), want), 0);
+      }
     }
     // The first direction, from r = b, summed either way.
     const std::vector<double>& r = system.b;
