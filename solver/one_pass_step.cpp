@@ -86,7 +86,10 @@ double OnePassStep::sweepOneThread() {
 
 double OnePassStep::sweep() {
   if (!pool_) return sweepOneThread();
-  const bool on_threads = choice_.threadsNext();
+  bool on_threads = choice_.threadsNext();
+  // A call that costs next to nothing tells first whether the threads have
+  // cores to run on.
+  if (on_threads) on_threads = choice_.answered(pool_->answerTime());
   const auto start = std::chrono::steady_clock::now();
   const double rr = on_threads ? pool_->sweep() : sweepOneThread();
   choice_.took(on_threads, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 
 #include "descent_kernel.h"
@@ -80,6 +81,28 @@ double StepPool::sweep() {
   return rr_;
 }
 
+double StepPool::answerTime() {
+  const auto start = std::chrono::steady_clock::now();
+  finished_.store(0, std::memory_order_relaxed);
+  answer_only_ = true;
+  publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
+  await(finished_, [this](int done) { return done == threads_ - 1; });
+  answer_only_ = false;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A worker's answer: it counts itself in and waits, looking without a
+// pause for sleep, until every worker has, for a while at most. Threads
+// that run at the same time all get through at once; threads that must
+// take turns on fewer cores pass one by one, a time slice each, as the
+// hand-overs of a sweep would.
+void StepPool::answer() {
+  finished_.fetch_add(1, std::memory_order_acq_rel);
+  finished_.notify_all();
+  for (int i = 0; i < 10 * kSpins && finished_.load(std::memory_order_acquire) < threads_ - 1; ++i)
+    relax();
+}
+
 void StepPool::stopWorkers() {
   stop_ = true;
   publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
@@ -93,6 +116,10 @@ void StepPool::work(int t) {
     await(generation_, [seen](unsigned g) { return g != seen; });
     seen = generation_.load(std::memory_order_acquire);
     if (stop_) return;
+    if (answer_only_) {
+      answer();
+      continue;
+    }
     sweepSlice(t);
     finished_.fetch_add(1, std::memory_order_acq_rel);
     finished_.notify_all();

@@ -32,6 +32,12 @@ class StepPool {
   // r and s of this step for v.x; returns (r, r).
   double sweep();
 
+  // The seconds it takes every worker to answer a call and do nothing
+  // else: some microseconds when each has a core, a time slice of the
+  // system's for each that must wait for one. A sweep hands work on
+  // between the workers many times, so it takes many such waits.
+  double answerTime();
+
  private:
   struct alignas(64) Counter {
     std::atomic<int> blocks{0};  // blocks of rows whose dot products passed this slice
@@ -46,13 +52,15 @@ class StepPool {
   std::unique_ptr<Counter[]> progress_;
   alignas(64) std::atomic<unsigned> generation_{0};
   alignas(64) std::atomic<int> finished_{0};
-  bool stop_ = false;  // written before a generation is published
+  bool stop_ = false;          // written before a generation is published
+  bool answer_only_ = false;  // likewise: the generation asks for an answer, no sweep
   double rr_ = 0.0;    // written by the last slice before it finishes
   std::vector<std::thread> workers_;
 
   void stopWorkers();
   void work(int t);
   void sweepSlice(int t);
+  void answer();
 };
 
 }  // namespace solver

@@ -1,0 +1,134 @@
+// A whole session (load, three steps, the report, Esc) gives on every
+// thread count the screen and result.txt of one thread, byte for byte. The
+// system is large enough that the step, the load and the listings all run
+// on threads, and its numbers span 2^-30 to 2^30, as the step's own tests
+// use, so that a change in the order of a sum shows in the printed
+// solution: the test checks that it does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "number_text.h"
+#include "run_program.h"
+#include "scratch_dir.h"
+
+namespace {
+
+constexpr int kOrder = 420;
+constexpr int kSteps = 3;
+
+struct System {
+  std::vector<std::vector<double>> a;
+  std::vector<double> b;
+};
+
+System mixedSystem(int n) {
+  std::mt19937_64 gen(20261225);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  const auto value = [&] { return std::ldexp(mantissa(gen), exponent(gen)); };
+  System system{std::vector<std::vector<double>>(n, std::vector<double>(n)), std::vector<double>(n)};
+  for (int i = 0; i < n; ++i) {
+    for (double& a_ij : system.a[i]) a_ij = value();
+    system.b[i] = value();
+  }
+  return system;
+}
+
+// The file: every number with the digits that give it back exactly.
+std::string fileText(const System& system) {
+  std::string text = std::to_string(system.b.size()) + "\n";
+  char number[32];
+  for (std::size_t i = 0; i < system.b.size(); ++i) {
+    for (double a_ij : system.a[i]) {
+      std::snprintf(number, sizeof(number), "%.17g ", a_ij);
+      text += number;
+    }
+    std::snprintf(number, sizeof(number), "%.17g\n", system.b[i]);
+    text += number;
+  }
+  return text;
+}
+
+// The solution's printed elements after the steps, the direction's sums
+// running up in i as the program's do, or down.
+std::vector<std::string> printedSolution(const System& system, bool sums_down) {
+  const std::size_t n = system.b.size();
+  std::vector<double> x = system.b, r(n), s(n);
+  for (int k = 0; k < kSteps; ++k) {
+    for (std::size_t i = 0; i < n; ++i) {
+      double dot = 0.0;
+      for (std::size_t j = 0; j < n; ++j) dot = system.a[i][j] * x[j] + dot;
+      r[i] = system.b[i] - dot;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      s[j] = 0.0;
+      for (std::size_t k2 = 0; k2 < n; ++k2) {
+        const std::size_t i = sums_down ? n - 1 - k2 : k2;
+        s[j] = system.a[i][j] * r[i] + s[j];
+      }
+    }
+    double rr = 0.0, ss = 0.0;
+    for (double ri : r) rr = ri * ri + rr;
+    for (double sj : s) ss = sj * sj + ss;
+    for (std::size_t j = 0; j < n; ++j) x[j] = x[j] + s[j] * (rr / ss);
+  }
+  std::vector<std::string> printed;
+  for (double xi : x) {
+    char text[numtext::kMaxNumberText];
+    printed.emplace_back(text, numtext::formatNumber(xi, false, text));
+  }
+  return printed;
+}
+
+std::string fileContents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ThreadsSession, EveryThreadCountGivesTheOneThreadBytes) {
+  const System system = mixedSystem(kOrder);
+  int differing = 0;
+  const std::vector<std::string> up = printedSolution(system, false);
+  const std::vector<std::string> down = printedSolution(system, true);
+  for (std::size_t i = 0; i < up.size(); ++i) differing += up[i] != down[i] ? 1 : 0;
+  ASSERT_GT(differing, 0) << "the data would not show a change of order";
+
+  const ScratchDir dir;
+  std::ofstream(dir.path() / "system.txt", std::ios::binary) << fileText(system);
+  const std::string script = "3" + std::to_string(kSteps) + "\n1system.txt\n 4 \033";
+  const char* const saved = std::getenv("SLAE_THREADS");
+  const std::optional<std::string> kept = saved ? std::optional<std::string>(saved) : std::nullopt;
+  const auto session = [&](const char* threads) {
+    if (threads != nullptr)
+      setenv("SLAE_THREADS", threads, 1);
+    else
+      unsetenv("SLAE_THREADS");
+    std::filesystem::remove(dir.path() / "result.txt");
+    const ProgramRun run = runProgram(SLAE_PATH, dir.path(), script);
+    EXPECT_EQ(run.exit_code, 0);
+    return std::pair(run.out, fileContents(dir.path() / "result.txt"));
+  };
+  const auto [one_screen, one_file] = session("1");
+  EXPECT_NE(one_file.find(up.front()), std::string::npos);
+  for (const char* threads : {static_cast<const char*>(nullptr), "2", "3", "8", "16"}) {
+    SCOPED_TRACE(threads ? threads : "unset");
+    const auto [screen, file] = session(threads);
+    EXPECT_TRUE(screen == one_screen);
+    EXPECT_TRUE(file == one_file);
+  }
+  if (kept)
+    setenv("SLAE_THREADS", kept->c_str(), 1);
+  else
+    unsetenv("SLAE_THREADS");
+}
+
+}  // namespace
