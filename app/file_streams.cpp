@@ -94,6 +94,9 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 InputFile::InputFile(const std::string& name) : std::istream(nullptr) {
   buffer_.fd = openForReading(name);
+  struct stat status {};
+  if (buffer_.fd >= 0 && fstat(buffer_.fd, &status) == 0 && S_ISREG(status.st_mode))
+    buffer_.size = static_cast<std::uint64_t>(status.st_size);
   rdbuf(&buffer_);
 }
 
@@ -108,6 +111,8 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow() {
     const ssize_t got = ::read(fd, data, sizeof(data));
     if (got > 0) {
       setg(data, data, data + got);
+      done += static_cast<std::uint64_t>(got);
+      if (told) told(done, size);
       return traits_type::to_int_type(*gptr());
     }
     if (got < 0 && errno == EINTR) continue;

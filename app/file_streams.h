@@ -4,6 +4,8 @@
 // known.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <streambuf>
@@ -22,12 +24,22 @@ class InputFile : public std::istream {
 
   bool isOpen() const { return buffer_.fd >= 0; }
 
+  // Called after every read from the file with the bytes read so far and
+  // the file's size (0 when it has none, as a FIFO), from whichever thread
+  // reads; empty for no calls.
+  void onRead(std::function<void(std::uint64_t done, std::uint64_t size)> told) {
+    buffer_.told = std::move(told);
+  }
+
  private:
   // Refills with read(2); a read error ends the input as its end does.
   // Tells how much can be read without waiting, so that a reader may read
   // ahead of its need without blocking on a FIFO whose writer pauses.
   struct Buffer : std::streambuf {
     int fd = -1;
+    std::uint64_t size = 0;
+    std::uint64_t done = 0;
+    std::function<void(std::uint64_t, std::uint64_t)> told;
     char data[1 << 16];
     int_type underflow() override;
     std::streamsize showmanyc() override;

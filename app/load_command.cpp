@@ -6,6 +6,7 @@
 #include "console.h"
 #include "file_streams.h"
 #include "number_read.h"
+#include "progress_line.h"
 #include "task_pool.h"
 #include "texts.h"
 #include "typed_name.h"
@@ -40,7 +41,14 @@ void loadCommand(TMatrix<double>& a_b, int threads) {
   files::InputFile in_file(acceptable ? name.kept : std::string());
   if (in_file.isOpen()) {
     TaskPool& pool = textThreads(threads);
-    if (readSystem(in_file, a_b, pool)) a_b.writeArray(std::cout, pool);
+    // A long load shows how far it has come; the line is gone before the
+    // matrix shows.
+    ProgressLine progress(0);
+    in_file.onRead([&progress](std::uint64_t done, std::uint64_t size) { progress.reading(done, size); });
+    const bool loaded = readSystem(in_file, a_b, pool);
+    in_file.onRead({});
+    progress.erase();
+    if (loaded) a_b.writeArray(std::cout, pool);
   } else {
     std::cout << texts::kCannotOpen << '"' << name.kept << '"' << std::endl;
   }

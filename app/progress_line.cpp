@@ -1,5 +1,6 @@
 #include "progress_line.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -45,19 +46,38 @@ SolveProgress ProgressLine::callbacks() {
           [this] { erase(); }};
 }
 
-void ProgressLine::step(std::int32_t steps_done, double residual_norm) {
+bool ProgressLine::due() {
   const Clock::time_point now = Clock::now();
-  if (now < next_draw_) return;
+  if (now < next_draw_) return false;
   next_draw_ = now + kRedrawEvery;
+  return true;
+}
+
+void ProgressLine::draw(std::string text) {
+  fitToWidth(text, console::terminalColumns());
+  std::cout << '\r' << text << "\x1b[K" << std::flush;
+  shown_ = true;
+}
+
+void ProgressLine::reading(std::uint64_t done, std::uint64_t size) {
+  if (!enabled_ || !due()) return;
+  std::ostringstream line;
+  line << texts::kProgressReading;
+  if (size > 0)
+    line << std::min<std::uint64_t>(100, done * 100 / size) << texts::kProgressPercent;
+  else
+    line << (done >> 20) << texts::kProgressMebibytes;
+  draw(std::move(line).str());
+}
+
+void ProgressLine::step(std::int32_t steps_done, double residual_norm) {
+  if (!due()) return;
   char norm[numtext::kMaxNumberText];
   const std::size_t length = numtext::formatNumber(residual_norm, true, norm);
   std::ostringstream line;
   line << texts::kProgressStep << steps_done << texts::kProgressOf << max_step_
        << texts::kProgressResidual << std::string_view(norm, length);
-  std::string text = std::move(line).str();
-  fitToWidth(text, console::terminalColumns());
-  std::cout << '\r' << text << "\x1b[K" << std::flush;
-  shown_ = true;
+  draw(std::move(line).str());
 }
 
 void ProgressLine::erase() {

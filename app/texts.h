@@ -39,6 +39,11 @@ inline constexpr std::string_view kResultFileName = "result.txt";
 inline constexpr std::string_view kProgressStep = "Шаг ";
 inline constexpr std::string_view kProgressOf = " из ";
 inline constexpr std::string_view kProgressResidual = ", невязка ";
+// The progress line of a long load: "Чтение файла: <p> %", or "Чтение
+// файла: <m> МиБ" when the file's size is not known.
+inline constexpr std::string_view kProgressReading = "Чтение файла: ";
+inline constexpr std::string_view kProgressPercent = " %";
+inline constexpr std::string_view kProgressMebibytes = " МиБ";
 
 // The usage text of --help and -h, and the line on standard error about
 // an argument the program does not know:
