@@ -169,6 +169,18 @@ END {
               shown(median(best, "time")) " " peer_label(best), \
               median(ours, "time") / median(best, "time"), step_goals[s])
 
+    # The step on the narrower builds of its kernels, against the build
+    # the processor picks, where it runs them.
+    split("0 1", builds, " ")
+    split("portable|256-bit", build_names, "|")
+    for (w = 1; w <= 2; ++w) {
+      build = "stepSlaeBuild/" n "/" builds[w]
+      if (count[build] == 0) continue
+      spread(build, ours, "time")
+      ratio_row(0, "  the step on the " build_names[w] " build", shown(median(build, "time")), \
+                "the build in use", median(build, "time") / median(ours, "time"))
+    }
+
     before = "stepThroughMatrices/" n
     if (count[before] > 0) {
       spread(before, best, "time")

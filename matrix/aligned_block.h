@@ -1,8 +1,9 @@
 // Heap blocks that start on a cache line, for matrix rows.
 //
-// The heap aligns its blocks to 16 bytes, so a quarter of the 32-byte
-// loads of a row crossed a cache line; the step's kernels on rows that
-// start on 64 bytes are 4-12 % faster at n = 1000 and 6-18 % at n = 2000.
+// The heap aligns its blocks to 16 bytes, so that many of the vector
+// loads of a row cross a cache line: the step's 512-bit kernel on rows 16
+// bytes past a line took 17-26 % longer from n = 100 to 2000 and 9 % at
+// n = 8000.
 // A block is taken kRowLead bytes larger than asked, from calloc where it
 // must read zero, so that pages nobody writes are still never touched; it
 // starts on the first 64-byte boundary past the heap's address, which is
