@@ -227,7 +227,7 @@ END {
     ratio = rss_peak[m] / rss_system[m]
     printf "| %-44s | %-14s | %-33s | %6.3f | %-13s | %-7s | %-3s |\n", \
       "peak memory of a solve, n = " rss_n[m], sprintf("%.1f MiB", rss_peak[m] / 1024), \
-      sprintf("[A|b] %.1f MiB, idle %.1f MiB", rss_system[m] / 1024, rss_base[m] / 1024), ratio, \
+      sprintf("[A\\|b] %.1f MiB, idle %.1f MiB", rss_system[m] / 1024, rss_base[m] / 1024), ratio, \
       sprintf("%.3f no idle", (rss_peak[m] - rss_base[m]) / rss_system[m]), "<= 1.1", \
       ratio <= 1.1 ? "yes" : "NO"
   }
