@@ -10,8 +10,10 @@
 // The largest number of threads the step is given.
 inline constexpr int kMaxStepThreads = 256;
 
-// The default's cap: the step is bound by memory bandwidth, and beyond
-// eight threads it gained less than 5 % here (n = 4000 and 8000).
+// The default's cap: the step is bound by memory bandwidth, and on this
+// shared machine 15 threads took 0.7 to 1.3 times the time of eight at
+// n = 4000 and 8000 (bench/threads_run): no steady gain for the greater
+// chance that one of them waits for a core.
 inline constexpr int kDefaultMostThreads = 8;
 
 // The thread count a value of SLAE_THREADS asks for: a positive decimal

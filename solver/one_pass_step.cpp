@@ -89,7 +89,7 @@ double OnePassStep::sweep() {
   bool on_threads = choice_.threadsNext();
   // A call that costs next to nothing tells first whether the threads have
   // cores to run on.
-  if (on_threads) on_threads = choice_.answered(pool_->answerTime());
+  if (on_threads) on_threads = choice_.answered(pool_->answerTime(choice_.answerLimit()));
   const auto start = std::chrono::steady_clock::now();
   const double rr = on_threads ? pool_->sweep() : sweepOneThread();
   choice_.took(on_threads, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

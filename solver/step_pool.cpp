@@ -73,6 +73,7 @@ StepPool::StepPool(StepVectors& v, int threads)
 StepPool::~StepPool() { stopWorkers(); }
 
 double StepPool::sweep() {
+  settleAnswers();
   for (int t = 0; t < threads_; ++t) progress_[t].blocks.store(0, std::memory_order_relaxed);
   finished_.store(0, std::memory_order_relaxed);
   publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
@@ -81,14 +82,32 @@ double StepPool::sweep() {
   return rr_;
 }
 
-double StepPool::answerTime() {
-  const auto start = std::chrono::steady_clock::now();
+double StepPool::answerTime(double limit) {
+  settleAnswers();
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   finished_.store(0, std::memory_order_relaxed);
   answer_only_ = true;
   publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
+  for (;;) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (finished_.load(std::memory_order_acquire) == threads_ - 1) {
+      answer_only_ = false;
+      return seconds;
+    }
+    if (seconds > limit) {
+      answers_pending_ = true;
+      return seconds;
+    }
+    relax();
+  }
+}
+
+void StepPool::settleAnswers() {
+  if (!answers_pending_) return;
   await(finished_, [this](int done) { return done == threads_ - 1; });
+  answers_pending_ = false;
   answer_only_ = false;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A worker's answer: it counts itself in and waits, looking without a
@@ -99,11 +118,12 @@ double StepPool::answerTime() {
 void StepPool::answer() {
   finished_.fetch_add(1, std::memory_order_acq_rel);
   finished_.notify_all();
-  for (int i = 0; i < 10 * kSpins && finished_.load(std::memory_order_acquire) < threads_ - 1; ++i)
+  for (int i = 0; i < kSpins && finished_.load(std::memory_order_acquire) < threads_ - 1; ++i)
     relax();
 }
 
 void StepPool::stopWorkers() {
+  settleAnswers();
   stop_ = true;
   publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
   for (std::thread& worker : workers_) worker.join();

@@ -35,8 +35,10 @@ class StepPool {
   // The seconds it takes every worker to answer a call and do nothing
   // else: some microseconds when each has a core, a time slice of the
   // system's for each that must wait for one. A sweep hands work on
-  // between the workers many times, so it takes many such waits.
-  double answerTime();
+  // between the workers many times, so it takes many such waits. Waits
+  // no longer than about `limit`: the workers that have not answered then
+  // answer before the pool's next work.
+  double answerTime(double limit);
 
  private:
   struct alignas(64) Counter {
@@ -54,6 +56,7 @@ class StepPool {
   alignas(64) std::atomic<int> finished_{0};
   bool stop_ = false;          // written before a generation is published
   bool answer_only_ = false;  // likewise: the generation asks for an answer, no sweep
+  bool answers_pending_ = false;  // answers not all in when answerTime returned
   double rr_ = 0.0;    // written by the last slice before it finishes
   std::vector<std::thread> workers_;
 
@@ -61,6 +64,7 @@ class StepPool {
   void work(int t);
   void sweepSlice(int t);
   void answer();
+  void settleAnswers();
 };
 
 }  // namespace solver

@@ -28,12 +28,15 @@ class SweepChoice {
     return steps_ >= next_try_ ? !on_threads_ : on_threads_;
   }
 
+  // The longest answer that lets the sweep go on the threads.
+  double answerLimit() const { return std::max(kAnswerShare * one_seconds_, kQuickAnswer); }
+
   // The threads answered a call, made before every sweep on them, in
   // `seconds`: whether the sweep may go on them. A slow answer sends the
   // step to one thread and puts the next try off until the answers cost
   // at most kMostLoss of the time.
   bool answered(double seconds) {
-    if (seconds <= std::max(kAnswerShare * one_seconds_, kQuickAnswer)) return true;
+    if (seconds <= answerLimit()) return true;
     // Counted as a lost try: the threads' time stays above one thread's
     // until a try on them measures it again.
     on_threads_ = false;
