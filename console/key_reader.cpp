@@ -70,9 +70,7 @@ class Keyboard {
  private:
   // After a stop the shell has written over the screen: a line being typed
   // is shown again.
-  detail::TerminalBytes bytes_{STDIN_FILENO, [this] {
-                                 if (detail::takeContinued()) editor_.showAgain();
-                               }};
+  detail::TerminalBytes bytes_{STDIN_FILENO, [this] { editor_.showAgain(); }};
   detail::KeyDecoder keys_{[this](Wait wait) { return bytes_.take(wait); }};
   detail::LineEditor editor_{keys_, echoToTerminal, terminalColumns};
   detail::LineBuffer lines_{editor_};

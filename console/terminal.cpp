@@ -170,6 +170,14 @@ bool takeContinued() {
   return continued;
 }
 
+sigset_t continueSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTSTP);
+  sigaddset(&signals, SIGCONT);
+  return signals;
+}
+
 void restoreTerminalModes() {
   g_reader_active = 0;
   flushAndRestore();

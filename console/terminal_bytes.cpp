@@ -1,11 +1,15 @@
 #include "terminal_bytes.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 
 namespace console::detail {
 
@@ -21,6 +25,34 @@ constexpr std::chrono::milliseconds kEscapeGap{100};
 // The further bytes of a sequence already started; the timeout only keeps a
 // sequence cut short from waiting for the next key press.
 constexpr std::chrono::milliseconds kSequenceByteWait{100};
+
+// Holds the signals that continue a stopped program, from the question
+// whether it went on to the wait for input that lets them in.
+class ContinueSignalsHeld {
+ public:
+  ContinueSignalsHeld() {
+    const sigset_t held = continueSignals();
+    pthread_sigmask(SIG_BLOCK, &held, &open_);
+  }
+  ~ContinueSignalsHeld() { pthread_sigmask(SIG_SETMASK, &open_, nullptr); }
+  ContinueSignalsHeld(const ContinueSignalsHeld&) = delete;
+  ContinueSignalsHeld& operator=(const ContinueSignalsHeld&) = delete;
+
+  // The signal mask found, which the wait lets in.
+  const sigset_t& open() const { return open_; }
+
+  // Runs `action` with the signals let in: it writes to the terminal, and a
+  // write that blocks must not keep a Ctrl+Z from stopping the program.
+  void letInWhile(const std::function<void()>& action) const {
+    pthread_sigmask(SIG_SETMASK, &open_, nullptr);
+    action();
+    const sigset_t held = continueSignals();
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
+  }
+
+ private:
+  sigset_t open_;
+};
 
 }  // namespace
 
@@ -47,20 +79,26 @@ bool TerminalBytes::inputArrives(Wait wait) const {
   const auto deadline = Clock::now() + (wait == Wait::kEscapeGap     ? kEscapeGap
                                         : wait == Wait::kSequenceByte ? kSequenceByteWait
                                                                       : Clock::duration::zero());
+  const ContinueSignalsHeld held;
   for (;;) {
-    int timeout_ms = -1;
+    if (take_continued_()) {
+      held.letInWhile(after_continue_);
+      continue;
+    }
+    timespec left{};
     if (!forever) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      timeout_ms = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+      const auto rest = std::max(Clock::duration::zero(), deadline - Clock::now());
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(rest);
+      left.tv_sec = static_cast<time_t>(seconds.count());
+      left.tv_nsec = static_cast<long>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(rest - seconds).count());
     }
     pollfd input{fd_, POLLIN, 0};
-    const int ready = poll(&input, 1, timeout_ms);
+    const int ready = ppoll(&input, 1, forever ? nullptr : &left, &held.open());
     // Readable, hung up or failed: read tells which.
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR) return true;
-    after_signal_();
   }
 }
 

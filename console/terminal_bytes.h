@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "key_decoder.h"
+#include "terminal_mode.h"
 
 namespace console::detail {
 
@@ -14,10 +15,13 @@ namespace console::detail {
 // out byte by byte: the byte source of a KeyDecoder.
 class TerminalBytes {
  public:
-  // `after_signal` runs each time a signal has cut a wait for input short,
-  // before the wait goes on.
-  explicit TerminalBytes(int fd, std::function<void()> after_signal = [] {})
-      : fd_(fd), after_signal_(std::move(after_signal)) {}
+  // `after_continue` runs before a wait for input when the program has gone
+  // on after a stop since the last one, as `take_continued` (with the
+  // signals of continueSignals held) tells, also when the stop came just
+  // before the wait rather than during it.
+  explicit TerminalBytes(int fd, std::function<void()> after_continue = [] {},
+                         bool (*take_continued)() = takeContinued)
+      : fd_(fd), after_continue_(std::move(after_continue)), take_continued_(take_continued) {}
 
   // The next byte, kTimedOut when none came within the wait, or kEndOfInput
   // once the terminal is gone (hung up, or a read failed).
@@ -34,7 +38,8 @@ class TerminalBytes {
   bool fill();
 
   const int fd_;
-  const std::function<void()> after_signal_;
+  const std::function<void()> after_continue_;
+  bool (*const take_continued_)();
   std::deque<unsigned char> queue_;
   bool ended_ = false;
 };

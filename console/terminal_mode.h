@@ -2,6 +2,8 @@
 // byte as it is typed, without echo, for the whole run.
 #pragma once
 
+#include <signal.h>
+
 namespace console::detail {
 
 // Switches the terminal on standard input into reader mode: no line editing
@@ -16,6 +18,13 @@ bool enterReaderMode();
 // Whether the program was continued after a stop, in reader mode, since
 // the last call.
 bool takeContinued();
+
+// The signals whose handlers make takeContinued true. A reader that asks
+// takeContinued before it waits for input holds them from the question to
+// the wait, and lets them in only within the wait (ppoll), so that a stop
+// and continue that come in between cut the wait short instead of going
+// unseen until the next key.
+sigset_t continueSignals();
 
 // Flushes stdout and puts back the modes found by enterReaderMode; does
 // nothing more when they are in place already. Safe to call any number of

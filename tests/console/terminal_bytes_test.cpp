@@ -9,6 +9,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "console.h"
 
@@ -52,6 +53,21 @@ TEST_F(NonBlockingPipe, WaitsForBytesUntilTheEnd) {
   EXPECT_EQ(bytes.take(Wait::kEscapeGap), 'c');
   closeWriteEnd();
   EXPECT_EQ(bytes.take(Wait::kForever), console::kEndOfInput);
+}
+
+// A stop and continue that came before a wait, not during it, is still
+// acted on (the prompt shown again) before the wait begins, and only once.
+TEST_F(NonBlockingPipe, ContinueBeforeTheWaitIsActedOn) {
+  static bool continued;
+  continued = true;
+  int acted = 0;
+  TerminalBytes bytes(ends_[0], [&acted] { ++acted; },
+                      [] { return std::exchange(continued, false); });
+  EXPECT_EQ(bytes.take(Wait::kEscapeGap), console::detail::kTimedOut);
+  EXPECT_EQ(acted, 1);
+  ASSERT_EQ(write(ends_[1], "a", 1), 1);
+  EXPECT_EQ(bytes.take(Wait::kForever), 'a');
+  EXPECT_EQ(acted, 1);
 }
 
 }  // namespace
