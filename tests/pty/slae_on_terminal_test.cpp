@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,6 +23,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kMenuEnd = "Esc - Выход";
+// How long a solve's end is waited for: the long solves below take a few
+// seconds at the speed measured just before, and a machine that grows
+// busier meanwhile makes them slower.
+constexpr std::chrono::seconds kSolvePatience{60};
 constexpr const char* kClearScreen = "\x1b[2J\x1b[H";
 constexpr const char* kTwoEquations = "2\n4 1 1\n1 3 2\n";
 
@@ -128,6 +134,20 @@ TEST_F(SlaeAtMenu, LoadsAndSolvesWithKeysOfItsOwn) {
   EXPECT_EQ(*flags & O_NONBLOCK, 0) << "a blocking terminal was left non-blocking";
 }
 
+// Sets an accuracy of 0 and the largest step limit, loads `name` and starts
+// a solve that goes on until the program is killed. Returns once the first
+// progress line begins, after half a second of solving.
+void startEndlessSolve(PtySession& slae, const std::string& name) {
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '3', "2000000000"));
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0"));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae, name));
+  slae.send("x");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  slae.send("4");
+  ASSERT_TRUE(slae.waitFor("Максимальное кол-во шагов: 2000000000\r\n")) << slae.output();
+  ASSERT_TRUE(slae.waitFor("Шаг ")) << "no progress line: " << slae.output().substr(0, 2000);
+}
+
 enum class Moment { kMenu, kLoadWait, kSolving };
 
 void runUntil(PtySession& slae, const ScratchDir& dir, Moment moment) {
@@ -140,16 +160,7 @@ void runUntil(PtySession& slae, const ScratchDir& dir, Moment moment) {
     return;
   }
   dir.write("big.txt", diagonallyDominantSystem(300));
-  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '3', "2000000000"));
-  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0"));
-  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
-  ASSERT_TRUE(slae.waitForKeyMode()) << slae.output();
-  slae.send("x");
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
-  slae.send("4");
-  ASSERT_TRUE(slae.waitFor("Максимальное кол-во шагов: 2000000000\r\n")) << slae.output();
-  // A solve that goes on for more than half a second shows how far it got.
-  ASSERT_TRUE(slae.waitFor("Шаг ")) << "no progress line: " << slae.output().substr(0, 2000);
+  ASSERT_NO_FATAL_FAILURE(startEndlessSolve(slae, "big.txt"));
 }
 
 // Killed while it waits for a key or while it solves, the program leaves
@@ -392,41 +403,72 @@ TEST(SlaeOnTerminal, CommandLineArguments) {
   }
 }
 
-// A solve that runs for a while: an n x n system (n = 100) with an
-// accuracy of 0 and a step limit that, at the speed measured on a short
-// solve first, takes about `seconds`. Starts at the menu and returns once
-// the report's settings are shown, that is, as the solve begins.
+// The step limit that makes a solve of `name` last about `seconds`, at the
+// speed the program shows on a run of its own: its first progress line
+// comes after half a second of solving and tells how many steps were done
+// by then. The program's clock times it, so neither output read late nor
+// the test being scheduled late skews the figure.
+void stepsLasting(const ScratchDir& dir, const std::string& name, double seconds, long& steps) {
+  PtySession trial(SLAE_PATH, dir.path());
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(trial));
+  ASSERT_NO_FATAL_FAILURE(startEndlessSolve(trial, name));
+  ASSERT_TRUE(trial.waitFor(" из ")) << trial.output().substr(0, 2000);
+  const double steps_in_half_a_second = std::stod(trial.skipped());
+  steps = std::clamp(std::lround(steps_in_half_a_second * seconds / 0.5), 1L, 2000000000L);
+}
+
+// A solve that runs for about `seconds`: an n x n system (n = 100) with an
+// accuracy of 0 and the step limit measured for it. Starts at the menu and
+// returns once the report's settings are shown, that is, as the solve
+// begins.
 void startLongSolve(PtySession& slae, const ScratchDir& dir, double seconds) {
   dir.write("big.txt", diagonallyDominantSystem(100));
-  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
-  ASSERT_TRUE(slae.waitFor("      1.000000    200.000000    100.000000\r\n")) << slae.output();
-  slae.send("x");
-  const std::string trial_steps = "10000";
-  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '3', trial_steps));
-  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0"));
-  slae.send("4");
-  ASSERT_TRUE(slae.waitFor("Максимальное кол-во шагов: " + trial_steps + "\r\n")) << slae.output();
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(slae.waitFor("Число шагов: " + trial_steps)) << slae.output();
-  const std::chrono::duration<double> trial = std::chrono::steady_clock::now() - start;
-  const auto steps =
-      static_cast<long>(std::stod(trial_steps) * seconds / std::max(trial.count(), 1e-3));
-  // Keys typed before the solution shows are dropped.
-  ASSERT_TRUE(slae.waitFor("Решение: \r\n")) << slae.output();
-  slae.send("x");
+  long steps = 0;
+  ASSERT_NO_FATAL_FAILURE(stepsLasting(dir, "big.txt", seconds, steps));
   ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '3', std::to_string(steps)));
+  ASSERT_NO_FATAL_FAILURE(enterSetting(slae, '2', "0"));
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae, "big.txt"));
+  slae.send("x");
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
   slae.send("4");
   ASSERT_TRUE(slae.waitFor("Максимальное кол-во шагов: " + std::to_string(steps) + "\r\n"))
       << slae.output();
 }
 
+std::size_t codePoints(const std::string& utf8) {
+  std::size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// Waits for a progress line drawn for a terminal `columns` wide, cut to one
+// column less: one drawn after the program took that width. False when
+// the solve ends first.
+bool waitForProgressLineCutTo(PtySession& slae, std::size_t columns) {
+  for (;;) {
+    if (!slae.waitFor("\x1b[K", kSolvePatience)) return false;
+    const std::string& drawn = slae.skipped();
+    const std::size_t line_start = drawn.rfind('\r');
+    // The rest of a line whose start was matched before.
+    if (line_start == std::string::npos) continue;
+    const std::string line = drawn.substr(line_start + 1);
+    // The erase at the end of the solve.
+    if (line.rfind("Шаг ", 0) != 0) return false;
+    if (codePoints(line) == columns - 1) return true;
+  }
+}
+
 // Keys typed during a solve never show, and the report stays until a key
 // pressed after it is shown.
 TEST_F(SlaeAtMenu, KeysTypedDuringASolveAreDropped) {
-  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae_, dir_, 2.0));
+  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae_, dir_, 3.0));
   ASSERT_TRUE(slae_.waitFor("Шаг ")) << "no progress line";
   slae_.send("typed\r4\r");
-  ASSERT_TRUE(slae_.waitFor("Решение: \r\n")) << slae_.output();
+  // A line drawn for a new width shows that the solve still ran after the
+  // keys were typed.
+  slae_.resize(20);
+  ASSERT_TRUE(waitForProgressLineCutTo(slae_, 20)) << "the solve ended before the keys came";
+  ASSERT_TRUE(slae_.waitFor("Решение: \r\n", kSolvePatience)) << slae_.output();
   EXPECT_FALSE(slae_.waitFor(kMenuEnd, 500ms)) << "a key typed during the solve ended the report";
   EXPECT_EQ(slae_.output().find("typed"), std::string::npos) << "typed keys were echoed";
   slae_.send("y");
@@ -443,21 +485,15 @@ std::vector<std::string> piecesStartingWith(const std::string& text, const std::
   return pieces;
 }
 
-std::size_t codePoints(const std::string& utf8) {
-  std::size_t count = 0;
-  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
 // On a narrow terminal the progress line, Cyrillic words and all, is cut to
 // one column less than the width, taken again when the window is resized,
 // so it fills the row but never wraps and leaves no stale line; it is
 // erased before the step count.
 TEST_F(NarrowSlaeAtMenu, ProgressLineFitsANarrowTerminal) {
-  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae_, dir_, 2.0));
+  ASSERT_NO_FATAL_FAILURE(startLongSolve(slae_, dir_, 3.0));
   ASSERT_TRUE(slae_.waitFor("Шаг ")) << "no progress line";
   slae_.resize(20);
-  ASSERT_TRUE(slae_.waitFor("Число шагов: ")) << slae_.output();
+  ASSERT_TRUE(slae_.waitFor("Число шагов: ", kSolvePatience)) << slae_.output();
   const std::string solving = slae_.skipped();
   EXPECT_EQ(solving.substr(solving.size() - 4), "\r\x1b[K") << "the progress line stays";
   const std::vector<std::string> lines = piecesStartingWith("Шаг " + solving, "Шаг ");
