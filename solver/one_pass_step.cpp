@@ -91,8 +91,18 @@ double OnePassStep::sweep() {
   // cores to run on.
   if (on_threads) on_threads = choice_.answered(pool_->answerTime(choice_.answerLimit()));
   const auto start = std::chrono::steady_clock::now();
-  const double rr = on_threads ? pool_->sweep() : sweepOneThread();
-  choice_.took(on_threads, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  const auto seconds = [start] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double rr = 0.0;
+  if (!on_threads) {
+    rr = sweepOneThread();
+  } else if (!pool_->sweep(choice_.sweepLimit(), rr)) {
+    // The threads took too long: the sweep is done again here, and the
+    // threads are charged with the whole of it.
+    rr = sweepOneThread();
+  }
+  choice_.took(on_threads, seconds());
   return rr;
 }
 

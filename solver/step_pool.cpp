@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 
 #include "descent_kernel.h"
@@ -72,14 +73,53 @@ StepPool::StepPool(StepVectors& v, int threads)
 
 StepPool::~StepPool() { stopWorkers(); }
 
-double StepPool::sweep() {
+bool StepPool::sweep(double limit, double& rr) {
   settleAnswers();
   for (int t = 0; t < threads_; ++t) progress_[t].blocks.store(0, std::memory_order_relaxed);
   finished_.store(0, std::memory_order_relaxed);
+  stopped_.store(false, std::memory_order_relaxed);
+  deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(limit));
   publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
-  sweepSlice(0);
+  if (sweepSlice(0)) {
+    // The workers' last blocks, still under the limit.
+    for (int i = 0; finished_.load(std::memory_order_acquire) != threads_ - 1; ++i) {
+      if ((i & 63) == 0 && overdue()) break;
+      relax();
+    }
+  }
+  // Stopped or not, every worker is done with the vectors before they are
+  // used again.
   await(finished_, [this](int done) { return done == threads_ - 1; });
-  return rr_;
+  rr = rr_;
+  return !stopped_.load(std::memory_order_relaxed);
+}
+
+bool StepPool::overdue() {
+  if (Clock::now() < deadline_) return false;
+  stopped_.store(true, std::memory_order_release);
+  // Every counter a worker may wait on moves, so that each wakes, sees the
+  // stop and leaves its slice.
+  for (int t = 0; t < threads_; ++t) publish(progress_[t].blocks, INT_MAX);
+  return true;
+}
+
+template <class Done>
+bool StepPool::awaitBlocks(int t, const std::atomic<int>& blocks, Done done) {
+  for (int i = 0;; ++i) {
+    const int seen = blocks.load(std::memory_order_acquire);
+    if (stopped_.load(std::memory_order_acquire)) return false;
+    if (done(seen)) return true;
+    if (t == 0) {
+      // The calling thread keeps the time, so it never sleeps.
+      if ((i & 63) == 0 && overdue()) return false;
+      relax();
+    } else if (i < kSpins) {
+      relax();
+    } else {
+      blocks.wait(seen, std::memory_order_acquire);
+    }
+  }
 }
 
 double StepPool::answerTime(double limit) {
@@ -151,7 +191,7 @@ void StepPool::work(int t) {
 // residuals are added into this slice of s a few blocks later, once the
 // last slice has them, while the block's part is still in this core's
 // cache.
-void StepPool::sweepSlice(int t) {
+bool StepPool::sweepSlice(int t) {
   const int c0 = bounds_[t];
   const int c1 = bounds_[t + 1];
   const int last = threads_ - 1;
@@ -162,11 +202,13 @@ void StepPool::sweepSlice(int t) {
   double rr = 0.0;
   int added = 0;
   const auto addBlock = [&] {
-    await(progress_[last].blocks, [added](int done) { return done > added; });
+    if (!awaitBlocks(t, progress_[last].blocks, [added](int done) { return done > added; }))
+      return false;
     const int i0 = added * block_rows_;
     const int count = std::min(block_rows_, n_ - i0);
     addRowsToDirection(rows + i0, count, v_.r.data() + i0, c0, c1, v_.s.data());
     ++added;
+    return true;
   };
   for (int block = 0; block < blocks; ++block) {
     const int i0 = block * block_rows_;
@@ -174,15 +216,17 @@ void StepPool::sweepSlice(int t) {
     double* const sums = partial_.data() + i0;
     if (t == 0)
       std::fill(sums, sums + count, 0.0);
-    else
-      await(progress_[t - 1].blocks, [block](int done) { return done > block; });
+    else if (!awaitBlocks(t, progress_[t - 1].blocks, [block](int done) { return done > block; }))
+      return false;
     continueRowDots(rows + i0, count, c0, c1, v_.x.data(), sums);
     if (t == last) rr = takeResiduals(v_, i0, count, sums, rr);
     publish(progress_[t].blocks, block + 1);
-    if (block - added >= lag) addBlock();
+    if (block - added >= lag && !addBlock()) return false;
   }
-  while (added < blocks) addBlock();
+  while (added < blocks)
+    if (!addBlock()) return false;
   if (t == last) rr_ = rr;
+  return true;
 }
 
 }  // namespace solver

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -29,8 +30,12 @@ class StepPool {
 
   int threads() const { return threads_; }
 
-  // r and s of this step for v.x; returns (r, r).
-  double sweep();
+  // r and s of this step for v.x, and (r, r) in rr. Gives up when the
+  // sweep has not ended `limit` seconds after it began, as when its
+  // threads wait for cores that other work holds: the workers leave their
+  // slices at their next hand-over, and false is returned with r and s
+  // half done.
+  bool sweep(double limit, double& rr);
 
   // The seconds it takes every worker to answer a call and do nothing
   // else: some microseconds when each has a core, a time slice of the
@@ -57,12 +62,23 @@ class StepPool {
   bool stop_ = false;          // written before a generation is published
   bool answer_only_ = false;  // likewise: the generation asks for an answer, no sweep
   bool answers_pending_ = false;  // answers not all in when answerTime returned
+  std::atomic<bool> stopped_{false};  // the sweep under way was given up
+  std::chrono::steady_clock::time_point deadline_;  // the calling thread's, for the sweep under way
   double rr_ = 0.0;    // written by the last slice before it finishes
   std::vector<std::thread> workers_;
 
   void stopWorkers();
   void work(int t);
-  void sweepSlice(int t);
+  using Clock = std::chrono::steady_clock;
+
+  // Slice t of a sweep; false when the sweep was stopped.
+  bool sweepSlice(int t);
+  // Waits for done(blocks) as slice t; false when the sweep is stopped.
+  template <class Done>
+  bool awaitBlocks(int t, const std::atomic<int>& blocks, Done done);
+  // The calling thread's look at the clock: past the deadline it stops
+  // the sweep and returns true.
+  bool overdue();
   void answer();
   void settleAnswers();
 };

@@ -28,6 +28,10 @@ class SweepChoice {
     return steps_ >= next_try_ ? !on_threads_ : on_threads_;
   }
 
+  // How long a sweep on the threads may take before it is given up and
+  // done again on one thread: a little longer than one thread takes.
+  double sweepLimit() const { return kSweepLimit * one_seconds_; }
+
   // The longest answer that lets the sweep go on the threads.
   double answerLimit() const { return std::max(kAnswerShare * one_seconds_, kQuickAnswer); }
 
@@ -76,11 +80,12 @@ class SweepChoice {
   // The weight of a new time in its way's average, and how much faster
   // the other way must be for the step to change.
   static constexpr double kWeight = 0.25;
-  static constexpr double kMargin = 1.25;
+  static constexpr double kMargin = 1.05;
   // A quick answer: within this share of a sweep on one thread, or within
   // the time a sleeping thread takes to wake on an idle core.
   static constexpr double kAnswerShare = 0.05;
   static constexpr double kQuickAnswer = 100e-6;
+  static constexpr double kSweepLimit = 1.5;
 
   double threads_seconds_ = 0.0;  // the average on the threads; 0 before the first
   double one_seconds_ = 0.0;      // the average on one thread; 0 before the first
