@@ -37,3 +37,8 @@ void warnThreadsNotStarted(std::string_view reason) {
   std::cerr << texts::kThreadsNotStartedStart << reason << texts::kThreadsNotStartedEnd
             << std::endl;
 }
+
+void warnTextThreadsNotStarted(std::string_view reason, int threads) {
+  std::cerr << texts::kTextThreadsNotStartedStart << reason << texts::kTextThreadsNotStartedEnd
+            << threads << std::endl;
+}

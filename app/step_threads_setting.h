@@ -36,3 +36,8 @@ int stepThreadsFromEnvironment();
 // The line on standard error that says the step's threads could not be
 // started, for the reason the system gives, and that the step runs on one.
 void warnThreadsNotStarted(std::string_view reason);
+
+// The line on standard error that says not all the threads for the text of
+// the matrix could be started, for the reason the system gives, and how
+// many it runs on.
+void warnTextThreadsNotStarted(std::string_view reason, int threads);

@@ -1,10 +1,10 @@
 #include "task_pool.h"
 
-#include <pthread.h>
-
-#include <csignal>
 #include <memory>
+#include <exception>
 
+#include "step_threads_setting.h"
+#include "worker_signals.h"
 
 TaskPool::TaskPool(int threads) : threads_(threads < 1 ? 1 : threads) {}
 
@@ -19,20 +19,14 @@ TaskPool::~TaskPool() {
 
 void TaskPool::start() {
   started_ = true;
-  // The workers start with the signals sent to the process blocked, so
-  // that those reach the calling thread, whose handlers give the terminal
-  // back; the signals a fault raises stay with the thread.
-  sigset_t blocked, previous;
-  sigfillset(&blocked);
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) sigdelset(&blocked, fault);
-  pthread_sigmask(SIG_SETMASK, &blocked, &previous);
+  const solver::WorkerSignalMask mask;
   try {
     while (static_cast<int>(workers_.size()) < threads_ - 1) workers_.emplace_back(&TaskPool::work, this);
-  } catch (...) {
+  } catch (const std::exception& e) {
     // The threads that started do the work; the calling thread always can.
     threads_ = static_cast<int>(workers_.size()) + 1;
+    warnTextThreadsNotStarted(e.what(), threads_);
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TaskPool::run(int count, const std::function<void(int task)>& task) {

@@ -87,5 +87,10 @@ inline constexpr std::string_view kThreadsCutEnd =
 inline constexpr std::string_view kThreadsNotStartedStart =
     "slae: не удалось запустить потоки шага (";
 inline constexpr std::string_view kThreadsNotStartedEnd = "), шаг идёт в одном потоке";
+// "slae: не удалось запустить потоки для текста матрицы (<reason>), число
+// потоков: <count>": the load and the report run on the threads that started.
+inline constexpr std::string_view kTextThreadsNotStartedStart =
+    "slae: не удалось запустить потоки для текста матрицы (";
+inline constexpr std::string_view kTextThreadsNotStartedEnd = "), число потоков: ";
 
 }  // namespace texts

@@ -1,13 +1,11 @@
 #include "step_pool.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <csignal>
 
 #include "descent_kernel.h"
+#include "worker_signals.h"
 
 namespace solver {
 namespace {
@@ -54,21 +52,13 @@ StepPool::StepPool(StepVectors& v, int threads)
   for (int t = 0; t <= threads_; ++t)
     bounds_.push_back(static_cast<int>(static_cast<long long>(n_) * t / threads_));
   block_rows_ = rowsPerBlock(n_, 64);
-  // The workers start with the signals sent to the process blocked, so
-  // that those reach the calling thread, whose handlers give the
-  // terminal back; the signals a fault raises stay with the thread.
-  sigset_t blocked, previous;
-  sigfillset(&blocked);
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) sigdelset(&blocked, fault);
-  pthread_sigmask(SIG_SETMASK, &blocked, &previous);
+  const WorkerSignalMask mask;
   try {
     for (int t = 1; t < threads_; ++t) workers_.emplace_back(&StepPool::work, this, t);
   } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     stopWorkers();
     throw;
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 StepPool::~StepPool() { stopWorkers(); }

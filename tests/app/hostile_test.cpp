@@ -15,22 +15,13 @@
 #include <sstream>
 #include <thread>
 
+#include "address_space_limit.h"
 #include "run_program.h"
 #include "transcript.h"
 
 using namespace transcript;
 
 namespace {
-
-// The sanitizers reserve terabytes of address space at start, so a run
-// under an address-space limit needs a build without them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 

@@ -1,5 +1,4 @@
-// The reading of SLAE_THREADS and the program's lines about the step's
-// threads.
+// The reading of SLAE_THREADS and the program's lines about the threads.
 #include "step_threads_setting.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "address_space_limit.h"
+#include "task_pool.h"
 
 namespace {
 
@@ -76,6 +79,28 @@ TEST(StepThreadsSettingDeathTest, ThreadsNotStartedNamesTheReason) {
       testing::ExitedWithCode(0),
       "^slae: не удалось запустить потоки шага \\(Resource temporarily unavailable\\), шаг "
       "идёт в одном потоке\n$");
+}
+
+// Text threads the system cannot start are told of once, with the count
+// that did start, and each run still runs every task once. The child is a
+// fresh process, with no thread stacks cached from earlier tests to start
+// on.
+TEST(TextThreadsDeathTest, ThreadsThatCannotStartAreToldOfAndTheTasksRun) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need address space at every thread start";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!limitAddressSpace(std::uint64_t{4} << 20)) std::exit(2);
+        TaskPool pool(4);
+        std::vector<int> runs(100, 0);
+        pool.run(100, [&](int task) { ++runs[static_cast<std::size_t>(task)]; });
+        pool.run(100, [&](int task) { ++runs[static_cast<std::size_t>(task)]; });
+        for (int r : runs)
+          if (r != 2) std::exit(1);
+        std::exit(pool.concurrency() == 1 ? 0 : 3);
+      },
+      testing::ExitedWithCode(0),
+      "^slae: не удалось запустить потоки для текста матрицы \\([^)]+\\), число потоков: 1\n$");
 }
 
 }  // namespace

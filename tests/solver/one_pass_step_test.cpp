@@ -1,19 +1,17 @@
 // The one-pass step against the plain two-product loops, bit for bit, on
 // one thread and on several; and the threads it starts.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "address_space_limit.h"
 #include "capture_stdout.h"
 #include "descent_kernel.h"
 #include "matrix_rows.h"
@@ -128,28 +126,6 @@ TEST(OnePassStep, ThreadsOnlyWhereTheOrderIsLargeEnough) {
   EXPECT_EQ(solver::stepThreadsFor(400, 4), 4);
   EXPECT_EQ(solver::stepThreadsFor(399, 4), 1);
   EXPECT_EQ(solver::stepThreadsFor(4000, 1), 1);
-}
-
-// The sanitizers' runtimes take address space of their own at every
-// thread start, so a limit on it stops them rather than the thread.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// Leaves the process `room` bytes of address space beyond what it has
-// mapped: enough for the solve's small blocks, not for a thread's stack.
-bool limitAddressSpace(std::uint64_t room) {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t pages = 0;
-  if (!(statm >> pages)) return false;
-  const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-  const auto limit = static_cast<rlim_t>(pages * page + room);
-  const rlimit space{limit, limit};
-  return setrlimit(RLIMIT_AS, &space) == 0;
 }
 
 // Threads the system cannot start are told of once, before the first
