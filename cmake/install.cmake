@@ -25,8 +25,17 @@ add_custom_target(slae_gzipped_docs ALL DEPENDS ${slae_gzipped})
 install(FILES ${slae_gzipped_dir}/slae.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md docs/matrix.md docs/example.cpp cmake/deb/copyright
   ${slae_gzipped_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The report a trial run in samples/ leaves there is no sample.
-install(DIRECTORY samples DESTINATION ${CMAKE_INSTALL_DOCDIR} PATTERN result.txt EXCLUDE)
+# The samples that samples/README.md lists, by name: the Quick start runs
+# the program in samples/, so a report or a system of the user's own may
+# lie beside them.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/README.md)
+file(STRINGS ${PROJECT_SOURCE_DIR}/samples/README.md slae_sample_rows REGEX "^\\| `[^`]+` \\|")
+set(slae_samples samples/README.md)
+foreach(row IN LISTS slae_sample_rows)
+  string(REGEX REPLACE "^\\| `([^`]+)`.*" "samples/\\1" sample "${row}")
+  list(APPEND slae_samples ${sample})
+endforeach()
+install(FILES ${slae_samples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples)
 
 # The public headers: MATRIX6.h and what it includes, directly or through
 # its parts, by plain name, so they all go into the one folder. The
