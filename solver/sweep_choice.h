@@ -29,8 +29,15 @@ class SweepChoice {
   }
 
   // How long a sweep on the threads may take before it is given up and
-  // done again on one thread: a little longer than one thread takes.
-  double sweepLimit() const { return kSweepLimit * one_seconds_; }
+  // done again on one thread: a little longer than one thread takes while
+  // the step keeps to the threads, so that one slow sweep does not end
+  // it; one thread's time for a try, since a try any slower loses by the
+  // margin anyway and each given-up try costs its limit on top of the
+  // sweep done again.
+  double sweepLimit() const {
+    const bool trying = threads_seconds_ == 0.0 || !on_threads_;
+    return (trying ? 1.0 : kSweepLimit) * one_seconds_;
+  }
 
   // The longest answer that lets the sweep go on the threads.
   double answerLimit() const { return std::max(kAnswerShare * one_seconds_, kQuickAnswer); }
