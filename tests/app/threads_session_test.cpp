@@ -5,6 +5,9 @@
 // use, so that a change in the order of a sum shows in the printed
 // solution: the test checks that it does.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdio>
@@ -129,6 +132,24 @@ TEST(ThreadsSession, EveryThreadCountGivesTheOneThreadBytes) {
     setenv("SLAE_THREADS", kept->c_str(), 1);
   else
     unsetenv("SLAE_THREADS");
+}
+
+// A reader of the screen that goes away ends the program by SIGPIPE, as on
+// one thread, whichever thread was writing the matrix when it went: the
+// threads take a write's own signal as the program's main thread does.
+TEST(ThreadsSession, AScreenReaderThatGoesAwayEndsTheProgramOnEveryThread) {
+  const ScratchDir dir;
+  std::ofstream(dir.path() / "system.txt", std::ios::binary) << fileText(mixedSystem(kOrder));
+  std::ofstream(dir.path() / "cut.sh")
+      << "printf '1system.txt\\n 4 \\033' | SLAE_THREADS=4 '" << SLAE_PATH
+      << "' 2>/dev/null | head -c 1000 >/dev/null\nexit ${PIPESTATUS[1]}\n";
+  const std::string command = "cd '" + dir.path().string() + "' && bash cut.sh";
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
+  }
 }
 
 }  // namespace
