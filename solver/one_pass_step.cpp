@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <system_error>
 
 #include "descent_kernel.h"
@@ -50,8 +51,9 @@ int oneThreadBlockRows(int n) {
 
 int stepThreadsFor(int n, int requested) { return n < kSmallestThreadedOrder ? 1 : requested; }
 
-OnePassStep::OnePassStep(std::vector<const double*> rows, std::vector<double> b, int threads)
-    : v_{std::move(rows), std::move(b), {}, {}, {}} {
+OnePassStep::OnePassStep(std::vector<const double*> rows, std::vector<double> b, int threads,
+                         SweepWay way)
+    : v_{std::move(rows), std::move(b), {}, {}, {}}, way_(way) {
   v_.x = v_.b;
   v_.r.resize(v_.b.size());
   v_.s.resize(v_.b.size());
@@ -84,8 +86,16 @@ double OnePassStep::sweepOneThread() {
   return rr;
 }
 
+double OnePassStep::sweepOnThreads(double limit) {
+  double rr = 0.0;
+  if (!pool_->sweep(limit, rr)) rr = sweepOneThread();
+  return rr;
+}
+
 double OnePassStep::sweep() {
   if (!pool_) return sweepOneThread();
+  if (way_ == SweepWay::kThreads) return sweepOnThreads(std::numeric_limits<double>::infinity());
+  if (way_ == SweepWay::kGivenUp) return sweepOnThreads(0.0);
   bool on_threads = choice_.threadsNext();
   // A call that costs next to nothing tells first whether the threads have
   // cores to run on.
@@ -94,14 +104,8 @@ double OnePassStep::sweep() {
   const auto seconds = [start] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  double rr = 0.0;
-  if (!on_threads) {
-    rr = sweepOneThread();
-  } else if (!pool_->sweep(choice_.sweepLimit(), rr)) {
-    // The threads took too long: the sweep is done again here, and the
-    // threads are charged with the whole of it.
-    rr = sweepOneThread();
-  }
+  // A sweep given up on the threads charges them with the whole of it.
+  const double rr = on_threads ? sweepOnThreads(choice_.sweepLimit()) : sweepOneThread();
   choice_.took(on_threads, seconds());
   return rr;
 }

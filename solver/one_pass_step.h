@@ -23,12 +23,19 @@ class StepPool;
 // allowed: one where n is too small for more to gain.
 int stepThreadsFor(int n, int requested);
 
+// Which way the sweeps of a step with threads go: as SweepChoice finds
+// faster; or, so that tests can compare each path, every one on the
+// threads with no time limit, or every one on the threads given up after
+// its first block and done again on the calling thread.
+enum class SweepWay { kChosen, kThreads, kGivenUp };
+
 class OnePassStep {
  public:
   // rows[i] points at the n elements of row i of A, which must outlive the
   // step; b is the right-hand side, and x starts as b. threads >= 1 (at
   // most n are used; when the system cannot start them, one).
-  OnePassStep(std::vector<const double*> rows, std::vector<double> b, int threads);
+  OnePassStep(std::vector<const double*> rows, std::vector<double> b, int threads,
+              SweepWay way = SweepWay::kChosen);
   ~OnePassStep();
   OnePassStep(const OnePassStep&) = delete;
   OnePassStep& operator=(const OnePassStep&) = delete;
@@ -47,9 +54,13 @@ class OnePassStep {
   StepVectors v_;
   std::unique_ptr<StepPool> pool_;
   SweepChoice choice_;
+  SweepWay way_;
   std::string threads_failure_;
 
   double sweepOneThread();
+  // A sweep on the threads; past `limit` seconds it is given up and done
+  // again on this thread. Returns (r, r).
+  double sweepOnThreads(double limit);
   // r and s on the threads or on this one, as choice_ says; returns (r, r).
   double sweep();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <thread>
 
 #include "descent_kernel.h"
@@ -24,30 +25,13 @@ inline void relax() {
 #endif
 }
 
-// Returns once done(value of a) holds: a few looks, then sleeps until the
-// value changes.
-template <class T, class Done>
-void await(const std::atomic<T>& a, Done done) {
-  for (int i = 0; i < kSpins; ++i) {
-    if (done(a.load(std::memory_order_acquire))) return;
-    relax();
-  }
-  for (;;) {
-    const T seen = a.load(std::memory_order_acquire);
-    if (done(seen)) return;
-    a.wait(seen, std::memory_order_acquire);
-  }
-}
-
-// Returns once `workers` have counted themselves in to `finished`, as the
-// calling thread waits: it never sleeps, so that it keeps its core (a
-// thread woken from sleep on a loaded machine lands on a core shared with
-// other work and runs the next sweeps at half speed), and it yields that
-// core to any thread queued on it. With every processor busy, this and
-// the shorter limit of a try took 8 threads from 1.19-1.59 x one thread
-// to 0.71-0.94 x at n = 4000 and 8000.
-void awaitWorkers(const std::atomic<int>& finished, int workers) {
-  for (int i = 0; finished.load(std::memory_order_acquire) != workers; ++i) {
+// A thread that waits for another it cannot do without, which is running:
+// a few looks, then it yields its core to any thread queued on it. It
+// never sleeps, so that it keeps its core: a thread woken from sleep on a
+// loaded machine lands on a core shared with other work.
+template <class Done>
+void spinUntil(Done done) {
+  for (int i = 0; !done(); ++i) {
     if (i < kSpins)
       relax();
     else
@@ -55,11 +39,22 @@ void awaitWorkers(const std::atomic<int>& finished, int workers) {
   }
 }
 
-template <class T>
-void publish(std::atomic<T>& a, T value) {
-  a.store(value, std::memory_order_release);
-  a.notify_all();
+// The word of a call: its generation, what it asks, whether it is closed
+// to joins, and how many workers joined it and left it.
+using Word = std::uint64_t;
+constexpr Word kCountMask = 0xffff;
+constexpr int kLeftShift = 16;
+constexpr Word kClosed = Word{1} << 32;
+constexpr int kCallShift = 33;
+constexpr int kGenerationShift = 35;
+
+template <class Call>
+Word callWord(Word generation, Call call) {
+  return generation << kGenerationShift | static_cast<Word>(call) << kCallShift;
 }
+Word generationOf(Word w) { return w >> kGenerationShift; }
+int joinedOf(Word w) { return static_cast<int>(w & kCountMask); }
+int leftOf(Word w) { return static_cast<int>(w >> kLeftShift & kCountMask); }
 
 }  // namespace
 
@@ -73,49 +68,91 @@ StepPool::StepPool(StepVectors& v, int threads)
   try {
     for (int t = 1; t < threads_; ++t) workers_.emplace_back(&StepPool::work, this, t);
   } catch (...) {
-    stopWorkers();
+    open(Call::kStop);
+    for (std::thread& worker : workers_) worker.join();
     throw;
   }
 }
 
-StepPool::~StepPool() { stopWorkers(); }
+StepPool::~StepPool() {
+  open(Call::kStop);
+  for (std::thread& worker : workers_) worker.join();
+}
+
+int StepPool::joined() const { return joinedOf(call_.load(std::memory_order_acquire)); }
+int StepPool::left() const { return leftOf(call_.load(std::memory_order_acquire)); }
+bool StepPool::stopped() const { return (call_.load(std::memory_order_acquire) & kClosed) != 0; }
+
+void StepPool::awaitLeaving() const {
+  spinUntil([this] {
+    const Word w = call_.load(std::memory_order_acquire);
+    return leftOf(w) == joinedOf(w);
+  });
+}
+
+void StepPool::open(Call call) {
+  awaitLeaving();
+  ++generation_;
+  call_.store(callWord(generation_, call), std::memory_order_seq_cst);
+  bell_.publish(bell_.load() + 1);
+}
+
+void StepPool::stop() {
+  call_.fetch_or(kClosed, std::memory_order_seq_cst);
+  // Every counter a worker may wait on moves, so that each wakes, sees the
+  // stop and leaves its slice.
+  for (int t = 0; t < threads_; ++t) progress_[t].blocks.publish(INT_MAX);
+}
+
+void StepPool::close() {
+  stop();
+  awaitLeaving();
+}
+
+bool StepPool::join(Word w) {
+  Word now = w;
+  while (generationOf(now) == generationOf(w) && (now & kClosed) == 0) {
+    if (call_.compare_exchange_weak(now, now + 1, std::memory_order_seq_cst)) return true;
+  }
+  return false;
+}
+
+void StepPool::leave() { call_.fetch_add(Word{1} << kLeftShift, std::memory_order_acq_rel); }
 
 bool StepPool::sweep(double limit, double& rr) {
-  settleAnswers();
-  for (int t = 0; t < threads_; ++t) progress_[t].blocks.store(0, std::memory_order_relaxed);
-  finished_.store(0, std::memory_order_relaxed);
-  stopped_.store(false, std::memory_order_relaxed);
+  for (int t = 0; t < threads_; ++t) progress_[t].blocks.publish(0);
+  // No limit is longer than some years, so that the deadline stays in range.
   deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(limit));
-  publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
+                                 std::chrono::duration<double>(std::min(limit, 1e9)));
+  open(Call::kSweep);
   if (sweepSlice(0)) {
     // The workers' last blocks, still under the limit.
-    for (int i = 0; finished_.load(std::memory_order_acquire) != threads_ - 1; ++i) {
+    for (int i = 0; left() != threads_ - 1; ++i) {
       if ((i & 63) == 0 && overdue()) break;
       relax();
     }
   }
-  // Stopped or not, every worker is done with the vectors before they are
-  // used again.
-  awaitWorkers(finished_, threads_ - 1);
+  if (stopped()) {
+    // Every worker inside is done with the vectors before they are used
+    // again; the others will find the sweep closed.
+    close();
+    return false;
+  }
   rr = rr_;
-  return !stopped_.load(std::memory_order_relaxed);
+  return true;
 }
 
 bool StepPool::overdue() {
   if (Clock::now() < deadline_) return false;
-  stopped_.store(true, std::memory_order_release);
-  // Every counter a worker may wait on moves, so that each wakes, sees the
-  // stop and leaves its slice.
-  for (int t = 0; t < threads_; ++t) publish(progress_[t].blocks, INT_MAX);
+  stop();
   return true;
 }
 
 template <class Done>
-bool StepPool::awaitBlocks(int t, const std::atomic<int>& blocks, Done done) {
+bool StepPool::awaitBlocks(int t, WakeWord& blocks, Done done) {
   for (int i = 0;; ++i) {
-    const int seen = blocks.load(std::memory_order_acquire);
-    if (stopped_.load(std::memory_order_acquire)) return false;
+    const int seen = blocks.load();
+    if (stopped()) return false;
     if (done(seen)) return true;
     if (t == 0) {
       // The calling thread keeps the time, so it never sleeps.
@@ -124,72 +161,50 @@ bool StepPool::awaitBlocks(int t, const std::atomic<int>& blocks, Done done) {
     } else if (i < kSpins) {
       relax();
     } else {
-      blocks.wait(seen, std::memory_order_acquire);
+      blocks.sleepWhile(seen);
     }
   }
 }
 
 double StepPool::answerTime(double limit) {
-  settleAnswers();
-  using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
-  finished_.store(0, std::memory_order_relaxed);
-  answer_only_ = true;
-  publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
+  open(Call::kAnswer);
   for (;;) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (finished_.load(std::memory_order_acquire) == threads_ - 1) {
-      answer_only_ = false;
-      return seconds;
-    }
-    if (seconds > limit) {
-      answers_pending_ = true;
+    if (joined() == threads_ - 1 || seconds > limit) {
+      close();
       return seconds;
     }
     relax();
   }
 }
 
-void StepPool::settleAnswers() {
-  if (!answers_pending_) return;
-  awaitWorkers(finished_, threads_ - 1);
-  answers_pending_ = false;
-  answer_only_ = false;
-}
-
-// A worker's answer: it counts itself in and waits, looking without a
-// pause for sleep, until every worker has, for a while at most. Threads
-// that run at the same time all get through at once; threads that must
-// take turns on fewer cores pass one by one, a time slice each, as the
-// hand-overs of a sweep would.
+// Threads that run at the same time all get through at once; threads that
+// must take turns on fewer cores pass one by one, a time slice each, as
+// the hand-overs of a sweep would.
 void StepPool::answer() {
-  finished_.fetch_add(1, std::memory_order_acq_rel);
-  finished_.notify_all();
-  for (int i = 0; i < kSpins && finished_.load(std::memory_order_acquire) < threads_ - 1; ++i)
-    relax();
-}
-
-void StepPool::stopWorkers() {
-  settleAnswers();
-  stop_ = true;
-  publish(generation_, generation_.load(std::memory_order_relaxed) + 1);
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
+  for (int i = 0; i < kSpins && joined() < threads_ - 1 && !stopped(); ++i) relax();
 }
 
 void StepPool::work(int t) {
-  unsigned seen = 0;
+  Word handled = 0;
   for (;;) {
-    await(generation_, [seen](unsigned g) { return g != seen; });
-    seen = generation_.load(std::memory_order_acquire);
-    if (stop_) return;
-    if (answer_only_) {
-      answer();
+    const std::int32_t rung = bell_.load();
+    const Word w = call_.load(std::memory_order_seq_cst);
+    if (generationOf(w) == handled) {
+      for (int i = 0; i < kSpins && bell_.load() == rung; ++i) relax();
+      if (bell_.load() == rung) bell_.sleepWhile(rung);
       continue;
     }
-    sweepSlice(t);
-    finished_.fetch_add(1, std::memory_order_acq_rel);
-    finished_.notify_all();
+    handled = generationOf(w);
+    const auto call = static_cast<Call>(w >> kCallShift & 3);
+    if (call == Call::kStop) return;
+    if (!join(w)) continue;
+    if (call == Call::kAnswer)
+      answer();
+    else
+      sweepSlice(t);
+    leave();
   }
 }
 
@@ -197,7 +212,8 @@ void StepPool::work(int t) {
 // hands them on; the last slice turns them into residuals. A block's
 // residuals are added into this slice of s a few blocks later, once the
 // last slice has them, while the block's part is still in this core's
-// cache.
+// cache. The calling thread looks at the clock after each block too, so
+// that a sweep past its limit ends even where no slice waits.
 bool StepPool::sweepSlice(int t) {
   const int c0 = bounds_[t];
   const int c1 = bounds_[t + 1];
@@ -227,7 +243,8 @@ bool StepPool::sweepSlice(int t) {
       return false;
     continueRowDots(rows + i0, count, c0, c1, v_.x.data(), sums);
     if (t == last) rr = takeResiduals(v_, i0, count, sums, rr);
-    publish(progress_[t].blocks, block + 1);
+    progress_[t].blocks.publish(block + 1);
+    if (t == 0 && overdue()) return false;
     if (block - added >= lag && !addBlock()) return false;
   }
   while (added < blocks)

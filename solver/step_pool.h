@@ -7,17 +7,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "step_sweep.h"
+#include "wake_word.h"
 
 namespace solver {
 
-// Threads 1 .. T - 1 wait for each step; the calling thread works slice 0.
-// Counters are reset between steps while every worker is waiting for the
-// next one, so within a step they only grow.
+// Threads 1 .. T - 1 wait for each call; the calling thread works slice 0.
+// A call (a sweep, an answer or the stop) is a generation of the word
+// call_, which counts the workers that joined it and that left it. The
+// calling thread never waits for a worker that has not joined: a call
+// that is given up takes no more joins, so a worker that wakes late finds
+// it closed and leaves the vectors alone, and the calling thread waits
+// only for the workers inside it, which are running.
 class StepPool {
  public:
   // Starts threads - 1 workers over v, which must outlive the pool
@@ -32,22 +38,25 @@ class StepPool {
 
   // r and s of this step for v.x, and (r, r) in rr. Gives up when the
   // sweep has not ended `limit` seconds after it began, as when its
-  // threads wait for cores that other work holds: the workers leave their
-  // slices at their next hand-over, and false is returned with r and s
-  // half done.
+  // threads wait for cores that other work holds, or for a worker that
+  // has not woken: the workers leave their slices at their next
+  // hand-over, and false is returned with r and s half done.
   bool sweep(double limit, double& rr);
 
   // The seconds it takes every worker to answer a call and do nothing
   // else: some microseconds when each has a core, a time slice of the
   // system's for each that must wait for one. A sweep hands work on
   // between the workers many times, so it takes many such waits. Waits
-  // no longer than about `limit`: the workers that have not answered then
-  // answer before the pool's next work.
+  // no longer than about `limit`; the call is then closed.
   double answerTime(double limit);
 
  private:
+  using Clock = std::chrono::steady_clock;
+  using Word = std::uint64_t;
+  enum class Call : Word { kSweep, kAnswer, kStop };
+
   struct alignas(64) Counter {
-    std::atomic<int> blocks{0};  // blocks of rows whose dot products passed this slice
+    WakeWord blocks;  // blocks of rows whose dot products passed this slice
   };
 
   StepVectors& v_;
@@ -57,30 +66,43 @@ class StepPool {
   std::vector<int> bounds_;      // slice t is columns bounds_[t] .. bounds_[t + 1] - 1
   std::vector<double> partial_;  // the rows' dot products, as far as they have come
   std::unique_ptr<Counter[]> progress_;
-  alignas(64) std::atomic<unsigned> generation_{0};
-  alignas(64) std::atomic<int> finished_{0};
-  bool stop_ = false;          // written before a generation is published
-  bool answer_only_ = false;  // likewise: the generation asks for an answer, no sweep
-  bool answers_pending_ = false;  // answers not all in when answerTime returned
-  std::atomic<bool> stopped_{false};  // the sweep under way was given up
-  std::chrono::steady_clock::time_point deadline_;  // the calling thread's, for the sweep under way
-  double rr_ = 0.0;    // written by the last slice before it finishes
+  alignas(64) std::atomic<Word> call_{0};  // the call under way, as callWord() packs it
+  alignas(64) WakeWord bell_;              // rung after each new call
+  Word generation_ = 0;                    // the calling thread's count of calls
+  Clock::time_point deadline_;  // the calling thread's, for the sweep under way
+  double rr_ = 0.0;             // written by the last slice before it leaves
   std::vector<std::thread> workers_;
 
-  void stopWorkers();
+  // Opens a new call once every worker has left the last one.
+  void open(Call call);
+  // Closes the call under way to joins and wakes the workers inside.
+  void stop();
+  // stop(), then waits for the workers inside to leave.
+  void close();
+  // The workers that joined the call under way and that left it.
+  int joined() const;
+  int left() const;
+  // Waits until every worker that joined the call under way has left.
+  void awaitLeaving() const;
+  bool stopped() const;
+
   void work(int t);
-  using Clock = std::chrono::steady_clock;
+  // A worker's entry into the call of word w: false when it is closed or
+  // past.
+  bool join(Word w);
+  void leave();
+  // A worker's answer: it waits, looking without a pause for sleep, until
+  // every worker has joined, for a while at most.
+  void answer();
 
   // Slice t of a sweep; false when the sweep was stopped.
   bool sweepSlice(int t);
   // Waits for done(blocks) as slice t; false when the sweep is stopped.
   template <class Done>
-  bool awaitBlocks(int t, const std::atomic<int>& blocks, Done done);
+  bool awaitBlocks(int t, WakeWord& blocks, Done done);
   // The calling thread's look at the clock: past the deadline it stops
   // the sweep and returns true.
   bool overdue();
-  void answer();
-  void settleAnswers();
 };
 
 }  // namespace solver
