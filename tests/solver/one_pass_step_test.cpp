@@ -40,10 +40,11 @@ System randomSystem(int n, std::mt19937_64& gen) {
   return system;
 }
 
-std::vector<double> stepped(const System& system, int threads, int steps) {
+std::vector<double> stepped(const System& system, int threads, int steps,
+                            solver::SweepWay way = solver::SweepWay::kChosen) {
   std::vector<const double*> rows;
   for (const std::vector<double>& row : system.a) rows.push_back(row.data());
-  solver::OnePassStep step(rows, system.b, threads);
+  solver::OnePassStep step(rows, system.b, threads, way);
   for (int k = 0; k < steps; ++k) step.advance();
   return step.x();
 }
@@ -75,7 +76,9 @@ struct KernelWidthGuard {
 // Orders on and off the kernels' widths of 4, 8 and 16 rows and 4 and 8
 // columns, and one of many blocks, so that every slice adds blocks while
 // later ones are still in its pipeline; thread counts that slice them
-// evenly and not; every build of the kernels this processor runs.
+// evenly and not; every build of the kernels this processor runs; and
+// each way a sweep may go: as chosen, always on the threads, and always
+// given up there and done again on one thread.
 TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreadsAndEveryBuild) {
   const KernelWidthGuard guard;
   const std::vector<solver::KernelWidth> widths = solver::runnableKernelWidths();
@@ -91,7 +94,11 @@ TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreadsAndEveryBuild) 
       solver::useKernelWidth(width);
       for (int threads : {1, 2, 3, 4, 7, 8}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        EXPECT_EQ(bitDifferences(stepped(system, threads, kSteps), want), 0);
+        for (solver::SweepWay way :
+             {solver::SweepWay::kChosen, solver::SweepWay::kThreads, solver::SweepWay::kGivenUp}) {
+          SCOPED_TRACE("way " + std::to_string(static_cast<int>(way)));
+          EXPECT_EQ(bitDifferences(stepped(system, threads, kSteps, way), want), 0);
+        }
       }
     }
     // The first direction, from r = b, summed either way.

@@ -96,4 +96,17 @@ TEST(SweepChoice, FollowsTheMachineWhenItsLoadChanges) {
   EXPECT_GT(again.on_threads, 1500);
 }
 
+// A try of the other way is given up once it has taken as long as one
+// thread takes, since it has lost by then; the way kept is given a margin
+// over that, so that one slow sweep does not end it.
+TEST(SweepChoice, ATryIsGivenUpSoonerThanTheWayKept) {
+  solver::SweepChoice choice;
+  choice.took(false, 2.0);
+  EXPECT_TRUE(choice.threadsNext());
+  EXPECT_EQ(choice.sweepLimit(), 2.0);
+  choice.took(true, 1.0);
+  ASSERT_TRUE(choice.threadsNext());
+  EXPECT_GT(choice.sweepLimit(), 2.0 * 1.2);
+}
+
 }  // namespace
