@@ -86,21 +86,37 @@ int KeyDecoder::sequenceBody(bool csi) {
     // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
     byte = take(Wait::kSequenceByte);
   } else if (csi && byte == 'M') {
-    // A mouse report of the X10 and normal tracking modes, left on by some
-    // other program: ESC [ M and three raw bytes (button, column, row), any
-    // of which may look like a key. The SGR form, ESC [ < ... M or m, is a
-    // sequence with parameters like any other.
-    for (int raw = 0; raw < 3; ++raw) {
-      const int report_byte = take(Wait::kSequenceByte);
-      if (report_byte == kEndOfInput) keep(report_byte);
-      if (report_byte < 0) break;
-    }
+    mouseReportValues();
     return kOtherKey;
   } else {
     while (isParameterOrIntermediate(byte)) byte = take(Wait::kSequenceByte);
   }
   if (!isFinal(byte) && byte != kTimedOut) keep(byte);
   return kOtherKey;
+}
+
+// A mouse report of the X10 and normal tracking modes, left on by some other
+// program: after ESC [ M three values (button, column, row), any of which
+// may look like a key. Each is one raw byte, or in the UTF-8 form (mode
+// 1005) a value past 95 is two bytes; a lead byte with a continuation byte
+// after it is taken as one value, which in the raw form would misread only
+// a click at once past column 161 and row 95. The SGR (ESC [ < ... M or m)
+// and urxvt (ESC [ ... M) forms are sequences with parameters like any
+// other.
+void KeyDecoder::mouseReportValues() {
+  for (int value = 0; value < 3; ++value) {
+    int byte = take(Wait::kSequenceByte);
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      byte = take(Wait::kSequenceByte);
+      if (byte >= 0 && utf8::isContinuation(static_cast<unsigned char>(byte))) continue;
+      if (byte >= 0) {
+        keep(byte);  // the next raw value
+        continue;
+      }
+    }
+    if (byte == kEndOfInput) keep(byte);
+    if (byte < 0) return;
+  }
 }
 
 // The bytes of one character come in one write, so nothing but a slow link

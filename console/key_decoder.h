@@ -53,6 +53,7 @@ class KeyDecoder {
   void keep(int byte);
   int afterEscape();
   int sequenceBody(bool csi);
+  void mouseReportValues();
   void skipUtf8Continuation(int lead);
 
   ByteSource source_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "byte_script.h"
@@ -50,13 +51,6 @@ TEST(KeyDecoder, ScriptsOfKeys) {
       {"Esc pressed twice is Esc twice", {kEsc, kEsc, kPause, '1'}, {kEsc, kEsc, '1'}},
       {"Esc, then Esc and a key at once", {kEsc, kEsc, '1', '2'}, {kEsc, kOther, '2'}},
       {"Alt+Up", {kEsc, kEsc, '[', 'A', '1'}, {kOther, '1'}},
-      {"mouse click in column 17, X10 form", {kEsc, '[', 'M', ' ', '1', '!', '2'}, {kOther, '2'}},
-      {"mouse report with bytes above 7F", {kEsc, '[', 'M', ' ', 0xD1, 0x8F, '2'}, {kOther, '2'}},
-      {"mouse report cut short by a pause", {kEsc, '[', 'M', ' ', kPause, '1'}, {kOther, '1'}},
-      {"mouse press and release, SGR form",
-       {kEsc, '[', '<', '0', ';', '1', '7', ';', '1', 'M', kEsc, '[', '<', '0', ';', '1', '7', ';',
-        '1', 'm', '2'},
-       {kOther, kOther, '2'}},
       {"Alt+[ : the sequence never goes on", {kEsc, '[', kPause, 'A'}, {kOther, 'A'}},
       {"sequence cut short by a pause", {kEsc, '[', '1', '5', kPause, '~'}, {kOther, '~'}},
       {"sequence cut short by the end", {kEsc, '[', '1'}, {kOther}},
@@ -78,6 +72,42 @@ TEST(KeyDecoder, ScriptsOfKeys) {
     SCOPED_TRACE(c.name);
     ByteScript script(c.bytes);
     std::vector<int> expected = c.keys;
+    expected.push_back(kEnd);
+    EXPECT_EQ(keysOf(script), expected);
+  }
+}
+
+// A mouse report left on by another program is no key in any of its forms,
+// however its coordinates are written, and the key after it is kept.
+TEST(KeyDecoder, MouseReportsInEveryForm) {
+  auto report = [](std::string_view text) {
+    std::vector<int> bytes{kEsc};
+    for (char c : text) bytes.push_back(static_cast<unsigned char>(c));
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> bytes;  // the report or reports, then the key 'x'
+    int reports;
+  };
+  const Case cases[] = {
+      {"X10, column 17 row 1", report("[M 1!"), 1},
+      {"X10, raw bytes above 7F", report("[M \x8F\xD1"), 1},
+      {"X10, cut short by a pause", {kEsc, '[', 'M', ' ', kPause}, 1},
+      {"UTF-8 (1005), column 96", report("[M \xC2\x80!"), 1},
+      {"UTF-8 (1005), column and row past 95", report("[M \xC3\xA0\xC2\x90"), 1},
+      {"UTF-8 (1005), button past 95 too", report("[M\xC2\x80\xC2\x81\xC2\x82"), 1},
+      {"SGR (1006), press and release",
+       report("[<0;17;1M\x1b[<0;17;1m"), 2},
+      {"SGR (1006), column 300", report("[<0;300;40M"), 1},
+      {"urxvt (1015)", report("[32;300;40M"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteScript script(c.bytes);
+    script.bytes.push_back('x');
+    std::vector<int> expected(static_cast<std::size_t>(c.reports), kOther);
+    expected.push_back('x');
     expected.push_back(kEnd);
     EXPECT_EQ(keysOf(script), expected);
   }
