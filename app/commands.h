@@ -1,10 +1,13 @@
 // The menu and its commands.
 #pragma once
 
+#include <string_view>
+
 #include "session.h"
 
-// Shows the menu page and carries out commands until Esc or end of input.
-void runMenu(Session& session);
+// Shows the menu page and carries out commands until Esc or end of input;
+// `under_first_page` goes to standard error below the first page.
+void runMenu(Session& session, std::string_view under_first_page = {});
 
 // threads: how many the numbers are read and shown on.
 void loadCommand(TMatrix<double>& a_b, int threads);

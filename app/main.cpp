@@ -1,18 +1,26 @@
+#include <unistd.h>
+
 #include <iostream>
+#include <sstream>
 
 #include "command_line.h"
 #include "commands.h"
 #include "console.h"
 #include "step_threads_setting.h"
+#include "texts.h"
 
 int main(int argc, char* argv[]) {
   if (const auto status = handleArguments(argc, argv)) return *status;
   Session session;
-  // Read before the keyboard is taken, so that a warning stands above the
-  // menu.
-  session.step_threads = stepThreadsFromEnvironment();
+  // Read before the keyboard is taken. On a terminal the menu's clear of the
+  // screen would wipe a warning at once, so it is shown under the first
+  // menu page; elsewhere it goes to standard error now.
+  const bool screen_is_cleared = isatty(STDOUT_FILENO) != 0 && isatty(STDERR_FILENO) != 0;
+  std::ostringstream held;
+  session.step_threads = stepThreadsFromEnvironment(screen_is_cleared ? held : std::cerr);
+  console::setDroppedLineNotice(texts::kLineDropped);
   console::takeKeyboard();
   std::cout.setf(std::ios_base::showpoint);
-  runMenu(session);
+  runMenu(session, held.str());
   return 0;
 }

@@ -1,4 +1,7 @@
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "commands.h"
 #include "console.h"
@@ -6,8 +9,10 @@
 
 namespace {
 
-void showMenuPage() {
-  for (std::string_view line : texts::kMenuLines) std::cout << line << std::endl;
+std::string menuPage() {
+  std::string page;
+  for (std::string_view line : texts::kMenuLines) (page += line) += '\n';
+  return page;
 }
 
 // Waits for 1, 2, 3, 4, Esc or the end of input; every other key is ignored.
@@ -21,10 +26,11 @@ int readMenuKey() {
 
 }  // namespace
 
-void runMenu(Session& session) {
+void runMenu(Session& session, std::string_view under_first_page) {
+  const std::string page = menuPage();
   for (;;) {
-    console::clearScreen();
-    showMenuPage();
+    console::showPage(page);
+    if (!under_first_page.empty()) std::cerr << std::exchange(under_first_page, {}) << std::flush;
     switch (readMenuKey()) {
       case '1':
         loadCommand(session.a_b, session.step_threads);

@@ -18,20 +18,22 @@ std::optional<int> parseStepThreads(std::string_view text) {
   return value;
 }
 
-int stepThreadsFor(const char* value, int cpus) {
+int stepThreadsFor(const char* value, int cpus, std::ostream& warnings) {
   const int most = std::min(cpus, kMaxStepThreads);
   if (value == nullptr) return std::min(most, kDefaultMostThreads);
   const std::optional<int> threads = parseStepThreads(value);
   if (!threads) {
-    std::cerr << texts::kThreadsValueStart << value << texts::kThreadsValueEnd << std::endl;
+    warnings << texts::kThreadsValueStart << value << texts::kThreadsValueEnd << std::endl;
     return 1;
   }
   if (*threads <= most) return *threads;
-  std::cerr << texts::kThreadsValueStart << value << texts::kThreadsCutEnd << most << std::endl;
+  warnings << texts::kThreadsValueStart << value << texts::kThreadsCutEnd << most << std::endl;
   return most;
 }
 
-int stepThreadsFromEnvironment() { return stepThreadsFor(std::getenv("SLAE_THREADS"), usableCpus()); }
+int stepThreadsFromEnvironment(std::ostream& warnings) {
+  return stepThreadsFor(std::getenv("SLAE_THREADS"), usableCpus(), warnings);
+}
 
 void warnThreadsNotStarted(std::string_view reason) {
   std::cerr << texts::kThreadsNotStartedStart << reason << texts::kThreadsNotStartedEnd

@@ -4,6 +4,7 @@
 // and the program's lines about them.
 #pragma once
 
+#include <iostream>
 #include <optional>
 #include <string_view>
 
@@ -23,15 +24,14 @@ std::optional<int> parseStepThreads(std::string_view text);
 
 // The threads for a value of SLAE_THREADS (nullptr when it is not set) with
 // `cpus` processors usable: the default when unset; one, with a warning
-// line on standard error, when it is not a positive number; at most cpus
-// and kMaxStepThreads, with a line naming the count used when it asks for
-// more.
-int stepThreadsFor(const char* value, int cpus);
+// line on `warnings`, when it is not a positive number; at most cpus and
+// kMaxStepThreads, with a line naming the count used when it asks for more.
+int stepThreadsFor(const char* value, int cpus, std::ostream& warnings = std::cerr);
 
 // stepThreadsFor the environment's SLAE_THREADS and the processors this
 // process may use. The program reads it once, at start, so that a warning
 // comes before anything is on the screen.
-int stepThreadsFromEnvironment();
+int stepThreadsFromEnvironment(std::ostream& warnings = std::cerr);
 
 // The line on standard error that says the step's threads could not be
 // started, for the reason the system gives, and that the step runs on one.

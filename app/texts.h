@@ -70,6 +70,11 @@ inline constexpr std::string_view kUsage =
     "\n"
     "  -h, --help   показать эту справку и выйти\n"
     "  --version    показать версию и выйти\n";
+// The line on standard error when a line typed on the terminal is longer
+// than a prompt keeps: the whole line is dropped and the prompt waits for
+// another.
+inline constexpr std::string_view kLineDropped =
+    "slae: строка длиннее 64 КиБ отброшена целиком, введите её заново";
 inline constexpr std::string_view kUnknownArgumentStart = "slae: неизвестный аргумент \"";
 inline constexpr std::string_view kUnknownArgumentEnd = "\"; справка: slae --help";
 

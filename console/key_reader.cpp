@@ -10,6 +10,7 @@
 #include "key_decoder.h"
 #include "line_buffer.h"
 #include "line_editor.h"
+#include "page.h"
 #include "terminal_bytes.h"
 #include "terminal_mode.h"
 
@@ -38,11 +39,20 @@ void echoToTerminal(std::string_view text) {
   }
 }
 
+std::string& droppedLineNotice() {
+  static std::string line;
+  return line;
+}
+
 // The program's one reader of the terminal: every byte typed goes into one
 // queue, from which key reads take keys and std::cin takes edited lines.
 class Keyboard {
  public:
-  Keyboard() : saved_cin_buffer_(std::cin.rdbuf(&lines_)) {}
+  Keyboard() : saved_cin_buffer_(std::cin.rdbuf(&lines_)) {
+    editor_.onDroppedLine([] {
+      if (!droppedLineNotice().empty()) std::cerr << droppedLineNotice() << std::endl;
+    });
+  }
   ~Keyboard() {
     std::cin.rdbuf(saved_cin_buffer_);
     detail::restoreTerminalModes();
@@ -68,9 +78,15 @@ class Keyboard {
   }
 
  private:
-  // After a stop the shell has written over the screen: a line being typed
-  // is shown again.
-  detail::TerminalBytes bytes_{STDIN_FILENO, [this] { editor_.showAgain(); }};
+  // After a stop the shell has written over the screen: the prompt and the
+  // line being typed, or the page that waits for a key, are shown again.
+  void showAgain() {
+    if (editor_.showAgain() || !outputIsTerminal()) return;
+    const std::string& page = detail::shownPage();
+    if (!page.empty()) echoToTerminal(std::string(detail::kClearScreen) + page);
+  }
+
+  detail::TerminalBytes bytes_{STDIN_FILENO, [this] { showAgain(); }};
   detail::KeyDecoder keys_{[this](Wait wait) { return bytes_.take(wait); }};
   detail::LineEditor editor_{keys_, echoToTerminal, terminalColumns};
   detail::LineBuffer lines_{editor_};
@@ -111,6 +127,8 @@ void showPrompt(std::string_view prompt, Comma comma) {
 }
 
 void takeKeyboard() { terminalKeyboard(); }
+
+void setDroppedLineNotice(std::string_view line) { droppedLineNotice() = line; }
 
 void dropTypedKeys() {
   if (Keyboard* const keyboard = terminalKeyboard()) keyboard->dropTyped();

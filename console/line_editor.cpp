@@ -1,9 +1,11 @@
 #include "line_editor.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "char_width.h"
+#include "page.h"
 #include "utf8.h"
 
 namespace console::detail {
@@ -27,35 +29,18 @@ std::string rubOut(int columns) {
   return text;
 }
 
-// Follows the cursor of a terminal `columns` wide as text is written from
-// the left edge: a character that does not fit in what is left of the row
-// goes to the next one, and a filled row wraps only when the next character
-// comes.
-class CursorTrack {
- public:
-  explicit CursorTrack(int columns) : columns_(columns) {}
-  void place(int width) {
-    if (columns_ <= 0 || width <= 0) return;
-    if (column_ + width > columns_) {
-      ++row_;
-      column_ = 0;
-    }
-    column_ += width;
-  }
-  int row() const { return row_; }
-  bool atEdge() const { return columns_ > 0 && column_ >= columns_; }
-
- private:
-  const int columns_;
-  int row_ = 0;
-  int column_ = 0;
-};
+// The prompt's part on the row where the line begins.
+std::string_view lastRowOf(std::string_view prompt) {
+  const std::size_t newline = prompt.rfind('\n');
+  return newline == std::string_view::npos ? prompt : prompt.substr(newline + 1);
+}
 
 }  // namespace
 
 void LineEditor::setPrompt(std::string_view prompt, bool decimal_comma) {
   prompt_ = prompt;
   decimal_comma_ = decimal_comma;
+  fresh_row_ = false;
 }
 
 EditedLine LineEditor::readLine() {
@@ -64,20 +49,27 @@ EditedLine LineEditor::readLine() {
   clusters_.clear();
   full_ = false;
   reading_ = true;
+  layOut();
   EditedLine line = editLine();
   reading_ = false;
   flushEcho();
+  if (line.end == LineEnd::kEnter) fresh_row_ = true;
   return line;
 }
 
 EditedLine LineEditor::editLine() {
   for (;;) {
     // The echo of a run of keys waits until the keys stop coming.
-    if (!pending_echo_.empty() && !keys_.byteAtHand()) flushEcho();
+    if ((!pending_echo_.empty() || redraw_row_ >= 0) && !keys_.byteAtHand()) flushEcho();
     const int key = keys_.nextKey();
-    if (key == kEndOfInput) return {std::exchange(text_, {}), LineEnd::kEndOfInput};
+    if (key == kEndOfInput) {
+      if (full_) return dropLine(LineEnd::kEndOfInput);
+      return {std::exchange(text_, {}), LineEnd::kEndOfInput};
+    }
     if (key == '\r' || key == '\n') {
+      drawPendingRows();
       echo("\n");
+      if (full_) return dropLine(LineEnd::kEnter);
       return {std::exchange(text_, {}), LineEnd::kEnter};
     }
     if (key == kCtrlD) {
@@ -103,108 +95,153 @@ EditedLine LineEditor::editLine() {
   }
 }
 
+// Nothing of a line cut short reaches the reader: its kept part could read
+// as another number or name than the one typed.
+EditedLine LineEditor::dropLine(LineEnd end) {
+  flushEcho();
+  dropped_line_();
+  text_.clear();
+  return {{}, end};
+}
+
 void LineEditor::add(std::string_view bytes, std::string_view shown, int columns, bool known) {
   if (full_ || text_.size() + bytes.size() > kMaxLineBytes) {
     full_ = true;
     return;
   }
+  followWidth();
   text_ += bytes;
   shown_ += shown;
-  const auto length = static_cast<std::uint32_t>(bytes.size());
+  const auto end = static_cast<std::uint32_t>(text_.size());
   if (columns == 0 && !clusters_.empty()) {
-    clusters_.back().bytes += length;
+    clusters_.back().end = end;
   } else {
-    clusters_.push_back({length, columns, known});
+    clusters_.push_back({end, columns, known, advance(endPosition(), columns)});
   }
+  if (redraw_row_ >= 0) return;  // the redraw shows it
   echo(shown);
+  cursor_row_ = endPosition().row;
 }
 
 void LineEditor::eraseLast() {
   if (clusters_.empty()) return;
-  full_ = false;
+  followWidth();
   const Cluster last = clusters_.back();
-  const bool in_place = last.known && !wrapped();
-  const int row = in_place ? 0 : cursorRow();
-  text_.resize(text_.size() - last.bytes);
-  shown_.resize(text_.size());
   clusters_.pop_back();
-  if (in_place) {
+  text_.resize(clusters_.empty() ? 0 : clusters_.back().end);
+  shown_.resize(text_.size());
+  const Position now = endPosition();
+  // "\b" goes no further than the row's start, and from the right edge it
+  // lands a column short on some terminals.
+  if (redraw_row_ < 0 && last.known && now.row == last.after.row && !atEdge(last.after)) {
     echo(rubOut(last.columns));
   } else {
-    redraw(row);
+    redrawFrom(now.row);
   }
 }
 
 void LineEditor::eraseAll() {
-  if (clusters_.empty()) return;
   full_ = false;
+  if (clusters_.empty()) return;
+  followWidth();
   const bool known = std::all_of(clusters_.begin(), clusters_.end(),
                                  [](const Cluster& cluster) { return cluster.known; });
-  const bool in_place = known && !wrapped();
-  const int row = in_place ? 0 : cursorRow();
+  const Position end = endPosition();
   int columns = 0;
   for (const Cluster& cluster : clusters_) columns += cluster.columns;
   text_.clear();
   shown_.clear();
   clusters_.clear();
-  if (in_place) {
+  if (redraw_row_ < 0 && known && end.row == start_.row && !atEdge(end)) {
     echo(rubOut(columns));
   } else {
-    redraw(row);
+    redrawFrom(start_.row);
   }
 }
 
-namespace {
-
-// The prompt's part on the row where the line begins.
-std::string_view lastRowOf(std::string_view prompt) {
-  const std::size_t newline = prompt.rfind('\n');
-  return newline == std::string_view::npos ? prompt : prompt.substr(newline + 1);
+LineEditor::Position LineEditor::endPosition() const {
+  return clusters_.empty() ? start_ : clusters_.back().after;
 }
 
-// Follows the cursor over UTF-8 text, a character of unknown width taken
-// at its likely width.
-void placeText(CursorTrack& cursor, std::string_view text) {
-  while (!text.empty()) {
-    const utf8::Decoded decoded = utf8::decode(text);
-    cursor.place(decoded.valid ? charWidth(decoded.code_point).columns : 1);
-    text.remove_prefix(decoded.length);
+// A character that does not fit in what is left of the row goes to the next
+// one, and a filled row wraps only when the next character comes.
+LineEditor::Position LineEditor::advance(Position at, int width) const {
+  if (width_ <= 0 || width <= 0) return at;
+  if (at.column + width > width_) {
+    ++at.row;
+    at.column = 0;
   }
+  at.column += width;
+  return at;
 }
 
-}  // namespace
+bool LineEditor::atEdge(Position at) const { return width_ > 0 && at.column >= width_; }
 
-int LineEditor::cursorRow() const {
-  CursorTrack cursor(columns_());
-  placeText(cursor, lastRowOf(prompt_));
-  for (const Cluster& cluster : clusters_) cursor.place(cluster.columns);
-  return cursor.row();
+void LineEditor::followWidth() {
+  if (columns_() == width_) return;
+  layOut();
+  // What the terminal made of the rows on screen is not known: a redraw
+  // due starts at the prompt's row.
+  if (redraw_row_ >= 0) redraw_row_ = 0;
 }
 
-bool LineEditor::wrapped() const {
-  CursorTrack cursor(columns_());
-  placeText(cursor, lastRowOf(prompt_));
-  for (const Cluster& cluster : clusters_) {
-    cursor.place(cluster.columns);
-    if (cursor.row() > 0) return true;
+// The prompt's last row, a character of unknown width taken at its likely
+// width, then the line.
+void LineEditor::layOut() {
+  width_ = columns_();
+  start_ = {};
+  std::string_view prompt = fresh_row_ ? std::string_view() : lastRowOf(prompt_);
+  while (!prompt.empty()) {
+    const utf8::Decoded decoded = utf8::decode(prompt);
+    start_ = advance(start_, decoded.valid ? charWidth(decoded.code_point).columns : 1);
+    prompt.remove_prefix(decoded.length);
   }
-  return cursor.row() > 0 || cursor.atEdge();
+  Position at = start_;
+  for (Cluster& cluster : clusters_) {
+    at = advance(at, cluster.columns);
+    cluster.after = at;
+  }
+  if (redraw_row_ < 0) cursor_row_ = endPosition().row;
 }
 
-// Up to the prompt's row, blank it and all below, and write it afresh.
-void LineEditor::redraw(int cursor_row) {
+void LineEditor::redrawFrom(int row) {
+  redraw_row_ = redraw_row_ < 0 ? row : std::min(redraw_row_, row);
+}
+
+// Up to the row, blank it and all below, and write it afresh: from the
+// prompt's last row when the row holds part of it.
+void LineEditor::drawPendingRows() {
+  if (redraw_row_ < 0) return;
+  int row = redraw_row_;
+  redraw_row_ = -1;
+  std::string_view rest = shown_;
+  std::string_view prompt;
+  if (row <= start_.row) {
+    row = 0;
+    if (!fresh_row_) prompt = lastRowOf(prompt_);
+  } else {
+    const auto first = std::partition_point(
+        clusters_.begin(), clusters_.end(),
+        [row](const Cluster& cluster) { return cluster.after.row < row; });
+    if (first != clusters_.begin()) rest.remove_prefix(std::prev(first)->end);
+  }
   std::string text;
-  if (cursor_row > 0) text += "\x1b[" + std::to_string(cursor_row) + "A";
+  if (cursor_row_ > row) text += "\x1b[" + std::to_string(cursor_row_ - row) + "A";
   text += "\r\x1b[J";
-  text += lastRowOf(prompt_);
-  text += shown_;
+  text += prompt;
+  text += rest;
   echo(text);
+  cursor_row_ = endPosition().row;
 }
 
-void LineEditor::showAgain() {
-  if (!reading_) return;
-  flushEcho();
-  echo_("\r\x1b[K" + prompt_ + shown_);
+bool LineEditor::showAgain() {
+  if (!reading_) return false;
+  pending_echo_.clear();
+  redraw_row_ = -1;
+  fresh_row_ = false;
+  layOut();
+  echo_(std::string(kClearScreen) + prompt_ + shown_);
+  return true;
 }
 
 void LineEditor::echo(std::string_view text) {
@@ -213,6 +250,7 @@ void LineEditor::echo(std::string_view text) {
 }
 
 void LineEditor::flushEcho() {
+  drawPendingRows();
   if (pending_echo_.empty()) return;
   echo_(pending_echo_);
   pending_echo_.clear();

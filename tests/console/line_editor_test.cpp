@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "byte_script.h"
@@ -151,10 +153,12 @@ struct EditRun {
   LineEditor editor;
 };
 
-// Where the screen cannot be erased in place, the prompt's row and the line
-// are drawn again from the row where they begin: once they have wrapped,
-// once the cursor waits at the right edge, when a wide character did not
-// fit at the edge, and for a character whose width terminals differ on.
+// Where the screen cannot be erased in place, the row the line now ends on
+// and the rows below are drawn again, from the prompt's row when the line
+// ends there: when the character began its row, when the cursor waits at
+// the right edge, when a wide character did not fit at the edge, and for a
+// character whose width terminals differ on. Within a row of a wrapped line
+// the character is rubbed out.
 TEST(LineEditor, ErasesWhatTheScreenShows) {
   struct Case {
     const char* name;
@@ -167,7 +171,9 @@ TEST(LineEditor, ErasesWhatTheScreenShows) {
       {"the terminal's width not known", 0, "abc", "\b \b"},
       {"the cursor at the right edge", 5, "abc", "\r\x1b[J> ab"},
       {"one row down", 5, "abcd", "\x1b[1A\r\x1b[J> abc"},
-      {"two rows down", 3, "abcdefg", "\x1b[2A\r\x1b[J> abcdef"},
+      {"within the second row", 5, "abcdef", "\b \b"},
+      {"at the right edge two rows down", 3, "abcdefg", "\r\x1b[Jef"},
+      {"the first character of the third row", 3, "abcdefgh", "\x1b[1A\r\x1b[Jefg"},
       {"a fullwidth letter gone to the next row", 4, "a\uFF21", "\x1b[1A\r\x1b[J> a"},
       {"an emoji", 80, "a\U0001F600", "\r\x1b[J> a"},
   };
@@ -182,6 +188,121 @@ TEST(LineEditor, ErasesWhatTheScreenShows) {
   EditRun all(bytesOf("abcd\x15x\n"), 5, "> ");
   EXPECT_EQ(all.editor.readLine().text, "x");
   EXPECT_EQ(all.echo(), "abcd\x1b[1A\r\x1b[J> x\n") << "Ctrl+U on a wrapped line";
+  EditRun batch({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', kPause, kBackspace, kBackspace,
+                 kBackspace, kBackspace, kBackspace, kPause, '\n'},
+                3, "> ");
+  EXPECT_EQ(batch.editor.readLine().text, "abc");
+  EXPECT_EQ(batch.echoes, (std::vector<std::string>{"abcdefgh", "\x1b[2A\r\x1b[Jbc", "\n"}))
+      << "erases that come together are drawn once";
+  EditRun second(bytesOf("\na\U0001F600\x7f\n"), 0, "> ");
+  second.editor.readLine();
+  EXPECT_EQ(second.editor.readLine().text, "a");
+  EXPECT_EQ(second.echo(), "\na\U0001F600\r\x1b[Ja\n") << "a line after the prompt's own";
+}
+
+// Follows what a terminal of `columns` shows for the editor's echo of
+// ASCII text: printing with the wrap at the right edge put off until the
+// next character, and the controls the editor writes.
+class ScreenModel {
+ public:
+  explicit ScreenModel(int columns) : columns_(columns), rows_(1) {}
+
+  void write(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\x1b') {
+        std::size_t end = bytes.find_first_of("AJHK", i);
+        const std::string_view sequence = bytes.substr(i + 2, end - i - 2);
+        if (bytes[end] == 'A') row_ -= std::stoi(std::string(sequence));
+        if (bytes[end] == 'J') {
+          rows_[row_].resize(std::min(rows_[row_].size(), static_cast<std::size_t>(column_)));
+          rows_.resize(static_cast<std::size_t>(row_) + 1);
+        }
+        ASSERT_TRUE(bytes[end] == 'A' || bytes[end] == 'J') << sequence;
+        pending_wrap_ = false;
+        i = end;
+      } else if (c == '\r') {
+        column_ = 0;
+        pending_wrap_ = false;
+      } else if (c == '\n') {
+        newRow();
+      } else if (c == '\b') {
+        ASSERT_FALSE(pending_wrap_) << "a backspace at the right edge";
+        ASSERT_GT(column_, 0) << "a backspace at the row's start";
+        --column_;
+      } else {
+        if (pending_wrap_) newRow();
+        std::string& row = rows_[row_];
+        if (row.size() <= static_cast<std::size_t>(column_)) row.resize(column_ + 1, ' ');
+        row[column_] = c;
+        if (column_ + 1 == columns_) {
+          pending_wrap_ = true;
+        } else {
+          ++column_;
+        }
+      }
+    }
+  }
+
+  // The rows, blanks at their ends cut.
+  std::vector<std::string> rows() const {
+    std::vector<std::string> shown = rows_;
+    for (std::string& row : shown) row.erase(row.find_last_not_of(' ') + 1);
+    return shown;
+  }
+
+ private:
+  void newRow() {
+    ++row_;
+    column_ = 0;
+    pending_wrap_ = false;
+    if (rows_.size() <= static_cast<std::size_t>(row_)) rows_.resize(row_ + 1);
+  }
+
+  const int columns_;
+  std::vector<std::string> rows_;
+  int row_ = 0;
+  int column_ = 0;
+  bool pending_wrap_ = false;
+};
+
+// `text` cut into rows of `columns`.
+std::vector<std::string> rowsOf(const std::string& text, std::size_t columns) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < text.size() || rows.empty(); at += columns)
+    rows.push_back(text.substr(at, columns));
+  return rows;
+}
+
+// A line of 64 KiB typed and erased on an 80-column terminal writes a
+// bounded number of bytes for each erase, with each key arriving on its own
+// and in bursts as a terminal hands them over, and the screen shows the
+// line that is left.
+TEST(LineEditor, ErasingALongLineCostsWhatItShows) {
+  const std::string prompt = "(10000): ";
+  const std::size_t length = LineEditor::kMaxLineBytes;
+  for (const std::size_t burst : {std::size_t{1}, std::size_t{4096}}) {
+    SCOPED_TRACE(burst);
+    std::vector<int> bytes;
+    auto type = [&](std::size_t count, int byte) {
+      for (std::size_t i = 1; i <= count; ++i) {
+        bytes.push_back(byte);
+        if (i % burst == 0) bytes.push_back(kPause);
+      }
+      bytes.push_back(kPause);
+    };
+    type(length, '7');
+    type(length - 1000, kBackspace);
+    type(1, '5');
+    EditRun run(std::move(bytes), 80, prompt);
+    run.editor.readLine();
+    ScreenModel screen(80);
+    screen.write(prompt);
+    for (const std::string& piece : run.echoes) ASSERT_NO_FATAL_FAILURE(screen.write(piece));
+    const std::size_t erase_bytes = run.echo().size() - length - 1;
+    EXPECT_LE(erase_bytes, 8 * (length - 1000)) << "more than a few bytes an erase";
+    EXPECT_EQ(screen.rows(), rowsOf(prompt + std::string(1000, '7') + "5", 80));
+  }
 }
 
 // At a prompt for a number with a decimal comma, a comma typed is the
@@ -195,21 +316,53 @@ TEST(LineEditor, DecimalComma) {
   EXPECT_EQ(redrawn.echo(), "0,5\U0001F600\r\x1b[J(1e-07): 0,5\n") << "a redraw shows the comma";
 }
 
-// A line keeps its first 64 KiB, never part of a character; the rest is
-// read and dropped without echo, up to the line's end. An erase makes room
-// again.
-TEST(LineEditor, KeepsTheFirst64KiBOfALine) {
-  const std::string kept(LineEditor::kMaxLineBytes - 1, 'a');
-  EditRun paste(bytesOf(kept + "\u8868" + std::string(100000, 'b') + "\n1"), 0, "");
-  const EditedLine line = paste.editor.readLine();
-  EXPECT_EQ(line.text, kept);
-  EXPECT_EQ(line.end, LineEnd::kEnter);
-  EXPECT_EQ(paste.echo(), kept + "\n");
-  EXPECT_LE(paste.echoes.size(), 2u) << "the paste was not echoed at once";
-  EXPECT_EQ(paste.keys.nextKey(), '1');
-
-  EditRun erase(bytesOf(kept + "cd\x7f" "ef\n"), 0, "");
-  EXPECT_EQ(erase.editor.readLine().text, kept + "e");
+// A line longer than 64 KiB is dropped whole, as if it were empty, and the
+// notice runs once; what is typed past the limit is not echoed, and no
+// erase brings the line back, but Ctrl+U starts it afresh. The key after
+// the line stays for the next read.
+TEST(LineEditor, DropsALineLongerThan64KiB) {
+  const std::string full(LineEditor::kMaxLineBytes, ' ');
+  const std::string almost(LineEditor::kMaxLineBytes - 1, 'a');
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string line;
+    LineEnd end;
+    std::string echo_end;  // the end of the echo
+    int notices;
+  };
+  const Case cases[] = {
+      {"blanks and a number", std::string(65534, ' ') + "500\n1", "", LineEnd::kEnter, " 50\n", 1},
+      {"a letter that does not fit", almost + "\u8868\n1", "", LineEnd::kEnter, "a\n", 1},
+      {"erased after it grew too long", almost + "cd\x7f" "ef\n1", "", LineEnd::kEnter,
+       "c\b \b\n", 1},
+      {"the input ends", almost + "cd", "", LineEnd::kEndOfInput, "ac", 1},
+      {"erased whole and typed again", almost + "cd\x15" "5\n1", "5", LineEnd::kEnter,
+       "\b \b5\n", 0},
+      {"64 KiB fit", full + "\n1", full, LineEnd::kEnter, " \n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditRun run(bytesOf(c.typed), 0, "");
+    int notices = 0;
+    std::size_t echoed_before_notice = 0;
+    run.editor.onDroppedLine([&] {
+      ++notices;
+      echoed_before_notice = run.echo().size();
+    });
+    const EditedLine line = run.editor.readLine();
+    EXPECT_EQ(line.text, c.line);
+    EXPECT_EQ(line.end, c.end);
+    EXPECT_EQ(notices, c.notices);
+    const std::string echo = run.echo();
+    EXPECT_EQ(echo.substr(echo.size() - c.echo_end.size()), c.echo_end);
+    if (notices > 0) {
+      EXPECT_EQ(echoed_before_notice, echo.size()) << "the echo came after the notice";
+    }
+    if (c.end == LineEnd::kEnter) {
+      EXPECT_EQ(run.keys.nextKey(), '1');
+    }
+  }
 }
 
 // Keys that arrive together are echoed together: a run of them with one
@@ -221,8 +374,7 @@ TEST(LineEditor, EchoesARunOfKeysAtOnce) {
 }
 
 // After a stop the prompt, its earlier rows too, and the line typed so far
-// are shown again, from the start of the cursor's row; between lines
-// nothing is.
+// are shown again, once, on a blank screen; between lines nothing is.
 TEST(LineEditor, ShowsTheLineAgainAfterAStop) {
   constexpr int kStop = -10;
   ByteScript script(bytesOf("ab"));
@@ -242,9 +394,9 @@ TEST(LineEditor, ShowsTheLineAgainAfterAStop) {
   editor = &stopped;
   stopped.setPrompt("Name:\n", false);
   EXPECT_EQ(stopped.readLine().text, "abc");
-  EXPECT_EQ(echo, "ab\r\x1b[KName:\nabc\n");
+  EXPECT_EQ(echo, "\x1b[2J\x1b[HName:\nabc\n") << "the echo not yet written is drawn with the page";
   echo.clear();
-  stopped.showAgain();
+  EXPECT_FALSE(stopped.showAgain());
   EXPECT_EQ(echo, "");
 }
 

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,6 +245,14 @@ TEST_F(SlaeAtMenu, IgnoredKeysAndBadTextLeaveTheNextPromptAlone) {
   EXPECT_FALSE(slae_.waitFor(kMenuEnd, 300ms)) << "the rest of the bad line reached the prompt";
 }
 
+// A click in the UTF-8 form of mouse reports (mode 1005) past column 95
+// is no key inside a typed name either.
+TEST_F(SlaeAtMenu, MouseReportInANameIsIgnored) {
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "tw\x1b[M \xC2\x80!o.txt"));
+  ASSERT_TRUE(slae_.waitFor("two.txt\r\n      4.000000      1.000000      1.000000\r\n"))
+      << slae_.output();
+}
+
 // Ctrl+D on an empty line ends the read of that prompt only: the name
 // prompt gets no name, key 2 and key 3 keep their values, and every later
 // prompt reads what is typed at it. The typed line can be edited.
@@ -324,7 +334,8 @@ TEST_F(SlaeAtMenu, MouseReportsAreIgnoredAndEscTwiceIsTwoKeys) {
 }
 
 // At the accuracy prompt a comma typed is the decimal point. After Ctrl+Z
-// and fg the prompt and what was typed are shown again, and typing goes on.
+// and fg the prompt and what was typed are shown again on a blank screen,
+// and typing goes on.
 TEST_F(SlaeAtMenu, DecimalCommaAndThePromptAfterAStop) {
   const std::string prompt = "Введите погрешность вычислений (1.000000e-07): ";
   slae_.send("2");
@@ -335,24 +346,78 @@ TEST_F(SlaeAtMenu, DecimalCommaAndThePromptAfterAStop) {
   ASSERT_TRUE(slae_.waitForStop()) << slae_.output();
   EXPECT_EQ(modesChangedSinceStart(slae_), "");
   slae_.resume();
-  ASSERT_TRUE(slae_.waitFor("\r\x1b[K" + prompt + "0,0")) << slae_.output();
+  ASSERT_TRUE(slae_.waitFor(kClearScreen + prompt + "0,0")) << slae_.output();
   slae_.send("5\r");
   ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
   slae_.send("2");
   ASSERT_TRUE(slae_.waitFor("(0.050000): ")) << slae_.output();
 }
 
-// An 8 MiB paste at a prompt keeps the line's first 64 KiB and the program
-// goes on with it.
-TEST_F(SlaeAtMenu, LongPasteKeepsTheFirst64KiB) {
-  slae_.send("2");
-  ASSERT_TRUE(slae_.waitFor("(1.000000e-07): ")) << slae_.output();
-  slae_.send("0." + std::string((8 << 20) - 2, '1') + "\r");
-  ASSERT_TRUE(slae_.waitFor("0." + std::string((64 << 10) - 2, '1') + "\r\n"))
-      << slae_.output().substr(0, 200);
-  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
-  slae_.send("2");
-  ASSERT_TRUE(slae_.waitFor("(0.111111): ")) << slae_.output().substr(0, 200);
+// A comma in a file name stays a comma: it is the decimal point only at
+// the number prompts.
+TEST_F(SlaeAtMenu, CommaInAFileNameIsAComma) {
+  dir_.write("0,5.txt", kTwoEquations);
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "0,5.txt"));
+  ASSERT_TRUE(slae_.waitFor("0,5.txt\r\n      4.000000      1.000000      1.000000\r\n"))
+      << slae_.output();
+}
+
+// After Ctrl+Z and fg the menu page is drawn again, and the name prompt's
+// heading shows once, with the name typed so far, which loads when ended.
+TEST_F(SlaeAtMenu, AStopDrawsThePageAgain) {
+  for (const char* moment : {"menu", "name"}) {
+    SCOPED_TRACE(moment);
+    slae_.send("\x1a");
+    ASSERT_TRUE(slae_.waitForStop()) << slae_.output();
+    slae_.resume();
+    if (moment == std::string("menu")) {
+      ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+      EXPECT_NE(slae_.skipped().find(std::string(kClearScreen) + "Решение систем"), std::string::npos)
+          << slae_.skipped();
+      slae_.send("1");
+      ASSERT_TRUE(slae_.waitFor("Введите имя файла:\r\n")) << slae_.output();
+      slae_.send("tw");
+      ASSERT_TRUE(slae_.waitFor("tw")) << slae_.output();
+    } else {
+      ASSERT_TRUE(slae_.waitFor(std::string(kClearScreen) + "Введите имя файла:\r\ntw"))
+          << slae_.output();
+      const std::string page = slae_.output().substr(slae_.output().rfind(kClearScreen));
+      EXPECT_EQ(page.find("Введите имя файла:"), page.rfind("Введите имя файла:")) << page;
+    }
+  }
+  slae_.send("o.txt\n");
+  ASSERT_TRUE(slae_.waitFor("      4.000000      1.000000      1.000000\r\n")) << slae_.output();
+}
+
+// A line longer than a line keeps is dropped whole with a line that says
+// so, at the step limit's prompt and at the accuracy's: the prompt goes on
+// as after an empty line, and none of it becomes a value.
+TEST_F(SlaeAtMenu, OverlongLineIsDroppedWhole) {
+  struct Case {
+    char key;
+    std::string typed;
+    std::string then;    // the line typed after it
+    std::string shown;   // the prompt's value then
+  };
+  const Case cases[] = {
+      {'3', std::string(65534, ' ') + "500", "12", "(12): "},
+      {'2', std::string((8 << 20) - 3, ' ') + "0.5", "0.25", "(0.250000): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    slae_.send(std::string(1, c.key));
+    ASSERT_TRUE(slae_.waitFor("): ")) << slae_.output().substr(0, 200);
+    slae_.send(c.typed + "\r");
+    ASSERT_TRUE(slae_.waitFor("\r\nslae: строка длиннее 64 КиБ отброшена целиком, введите её заново\r\n"))
+        << slae_.output().substr(0, 200);
+    slae_.send(c.then + "\r");
+    ASSERT_TRUE(slae_.waitFor(c.then + "\r\n")) << slae_.output().substr(0, 200);
+    ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+    slae_.send(std::string(1, c.key));
+    ASSERT_TRUE(slae_.waitFor(c.shown)) << slae_.output().substr(0, 200);
+    slae_.send(c.then + "\r");
+    ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  }
 }
 
 // A terminal whose file description an earlier program left non-blocking
@@ -373,6 +438,44 @@ TEST_F(NonBlockingSlaeAtMenu, NonBlockingTerminalIsWaitedFor) {
   const auto flags = slae_.flagsAtExit();
   ASSERT_TRUE(flags.has_value());
   EXPECT_NE(*flags & O_NONBLOCK, 0) << "the terminal was not given back non-blocking";
+}
+
+// Sets an environment variable for the programs started while it lives.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    setenv(name, value, 1);
+  }
+  ~EnvironmentSetting() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+// A warning about SLAE_THREADS stands under the first menu page, where the
+// clear of the screen does not wipe it.
+TEST(SlaeOnTerminal, ThreadsWarningStandsUnderTheMenu) {
+  const EnvironmentSetting threads("SLAE_THREADS", "abc");
+  ScratchDir dir;
+  PtySession slae(SLAE_PATH, dir.path());
+  ASSERT_NO_FATAL_FAILURE(waitForMenu(slae));
+  ASSERT_TRUE(slae.waitFor("slae: SLAE_THREADS=\"abc\" — не положительное целое число, шаг идёт в "
+                           "одном потоке\r\n"))
+      << slae.output();
+  EXPECT_EQ(slae.skipped(), "\r\n\r\n\r\n");
+  EXPECT_EQ(slae.output().find(kClearScreen), slae.output().rfind(kClearScreen));
+  slae.send("\x1b");
+  expectExitedWith(slae, 0);
 }
 
 // The arguments are answered without the menu and without touching the
