@@ -1,6 +1,8 @@
 // readArray and writeArray through an executor: the same elements and the
 // same text as on one thread, for a matrix large enough to be worked in
-// parallel, on 2, 3 and 8 threads, and a stream that fails part of the way.
+// parallel, on 2, 3 and 8 threads, and a stream that fails part of the way;
+// on one thread and on several, one write and one flush a row, padded
+// with the stream's fill.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +11,10 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "MATRIX6.h"
+#include "number_text.h"
 #include "thread_executor.h"
 
 namespace {
@@ -86,6 +90,79 @@ TEST(ParallelText, AFailedWriteEndsTheTextAsOnOneThread) {
       EXPECT_TRUE(many_disk.text == one_disk.text);
       EXPECT_EQ(many.bad(), one.bad());
     }
+  }
+}
+
+// writeArray on `threads` threads; on one, without an executor.
+int writeOn(const Matrix& m, std::ostream& out, int threads) {
+  if (threads == 1) return m.writeArray(out);
+  ThreadExecutor executor(threads);
+  return m.writeArray(out, executor);
+}
+
+// Keeps the text of each write, and kFlush for each flush, in order.
+class WriteLog : public std::streambuf {
+ public:
+  static constexpr const char* kFlush = "(flush)";
+  std::vector<std::string> calls;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    calls.emplace_back(s, static_cast<std::size_t>(n));
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+      calls.emplace_back(1, traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    calls.emplace_back(kFlush);
+    return 0;
+  }
+};
+
+// Each row reaches the stream as soon as it is written, whole: one write
+// of its text, then a flush, as a row written on its own.
+TEST(ParallelText, EachRowIsOneWriteAndOneFlush) {
+  const Matrix m = assortedMatrix(190, 191);
+  std::ostringstream text;
+  m.writeArray(text);
+  std::vector<std::string> want;
+  std::istringstream rows(text.str());
+  for (std::string row; std::getline(rows, row);) {
+    want.push_back(row + '\n');
+    want.emplace_back(WriteLog::kFlush);
+  }
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    WriteLog log;
+    std::ostream out(&log);
+    EXPECT_EQ(writeOn(m, out, threads), 1);
+    EXPECT_TRUE(log.calls == want);
+    EXPECT_EQ(log.calls.size(), want.size());
+  }
+}
+
+// Every field is padded with the stream's fill, as a number written on
+// its own in a field of that width is.
+TEST(ParallelText, RowsArePaddedWithTheStreamFill) {
+  const Matrix m = assortedMatrix(190, 191);
+  std::ostringstream want;
+  want.fill('*');
+  for (int i = 1; i <= m.getSizeRow(); ++i) {
+    for (int j = 1; j <= m.getSizeCol(); ++j) {
+      want.width(numtext::kRowField);
+      numtext::writeNumber(want, m(i, j));
+    }
+    want << '\n';
+  }
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::ostringstream out;
+    out.fill('*');
+    EXPECT_EQ(writeOn(m, out, threads), 1);
+    EXPECT_TRUE(out.str() == want.str());
   }
 }
 
