@@ -48,11 +48,11 @@ int cgroupCpuQuota(const std::string& root) {
   return least;
 }
 
-int usableCpus() {
+int usableCpus(const std::string& root) {
   cpu_set_t mask;
   CPU_ZERO(&mask);
   int cpus = sched_getaffinity(0, sizeof(mask), &mask) == 0 ? CPU_COUNT(&mask) : 1;
-  const int quota = cgroupCpuQuota("");
+  const int quota = cgroupCpuQuota(root);
   if (quota > 0) cpus = std::min(cpus, quota);
   return std::max(cpus, 1);
 }

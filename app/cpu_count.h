@@ -4,8 +4,9 @@
 
 #include <string>
 
-// The processors of the affinity mask, cut to the quota; at least one.
-int usableCpus();
+// The processors of the affinity mask, cut to the quota of the groups read
+// below root (as for cgroupCpuQuota); at least one.
+int usableCpus(const std::string& root);
 
 // The CPU quota of the process's control groups in whole processors,
 // rounded up (a quota of 1.5 processors lets two threads run), the least

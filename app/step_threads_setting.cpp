@@ -32,7 +32,7 @@ int stepThreadsFor(const char* value, int cpus, std::ostream& warnings) {
 }
 
 int stepThreadsFromEnvironment(std::ostream& warnings) {
-  return stepThreadsFor(std::getenv("SLAE_THREADS"), usableCpus(), warnings);
+  return stepThreadsFor(std::getenv("SLAE_THREADS"), usableCpus(""), warnings);
 }
 
 void warnThreadsNotStarted(std::string_view reason) {

@@ -1,6 +1,7 @@
 // The CPU quota of the process's control groups, read from scratch trees
 // of both layouts: whole processors rounded up, the least over the group
-// and its ancestors, none where no quota is set.
+// and its ancestors, none where no quota is set; and the processors it
+// leaves the process.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -12,9 +13,23 @@
 
 namespace {
 
+const std::string unified_group = "/sys/fs/cgroup/slae.slice/run.scope";
+const std::string v1_group = "/sys/fs/cgroup/cpu,cpuacct/batch/job";
+
+// The groups' files, with the process in unified_group (v2) or in
+// v1_group of a hybrid host (v1).
+void writeGroups(const ScratchDir& dir, bool v1, CgroupFiles files) {
+  if (v1) {
+    files.push_back({"proc/self/cgroup", "4:memory:/\n2:cpu,cpuacct:/batch/job\n0::/\n"});
+    files.push_back({"proc/self/mountinfo", kHybridMounts});
+  } else {
+    files.push_back({"proc/self/cgroup", "0::/slae.slice/run.scope\n"});
+    files.push_back({"proc/self/mountinfo", kUnifiedMounts});
+  }
+  writeCgroupTree(dir, files);
+}
+
 TEST(CpuCount, CgroupQuotaInWholeProcessors) {
-  const std::string unified_group = "/sys/fs/cgroup/slae.slice/run.scope";
-  const std::string v1_group = "/sys/fs/cgroup/cpu,cpuacct/batch/job";
   struct Case {
     const char* name;
     CgroupFiles files;
@@ -35,26 +50,44 @@ TEST(CpuCount, CgroupQuotaInWholeProcessors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ScratchDir dir;
-    const bool v1 = std::string(c.name).starts_with("v1");
-    CgroupFiles files = c.files;
-    if (v1) {
-      files.push_back({"proc/self/cgroup", "4:memory:/\n2:cpu,cpuacct:/batch/job\n0::/\n"});
-      files.push_back({"proc/self/mountinfo", kHybridMounts});
-    } else {
-      files.push_back({"proc/self/cgroup", "0::/slae.slice/run.scope\n"});
-      files.push_back({"proc/self/mountinfo", kUnifiedMounts});
-    }
-    writeCgroupTree(dir, files);
+    writeGroups(dir, std::string(c.name).starts_with("v1"), c.files);
     EXPECT_EQ(cgroupCpuQuota(dir.path().string()), c.processors);
   }
 }
 
 TEST(CpuCount, AtLeastOneAndNoMoreThanTheAffinityAllows) {
-  const int cpus = usableCpus();
+  const int cpus = usableCpus("");
   EXPECT_GE(cpus, 1);
   cpu_set_t mask;
   ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
   EXPECT_LE(cpus, CPU_COUNT(&mask));
+}
+
+// A quota cuts the processors of the affinity mask and never adds to them.
+// The cut shows only where the mask allows two processors or more.
+TEST(CpuCount, UsableCpusAreCutToTheQuota) {
+  cpu_set_t mask;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
+  const int affinity = CPU_COUNT(&mask);
+  struct Case {
+    const char* name;
+    CgroupFiles files;
+    int cpus;
+  };
+  const Case cases[] = {
+      {"v2, a quota of one processor", {{unified_group + "/cpu.max", "100000 100000\n"}}, 1},
+      {"v1, a quota of one processor", {{v1_group + "/cpu.cfs_quota_us", "50000\n"},
+                                        {v1_group + "/cpu.cfs_period_us", "100000\n"}}, 1},
+      {"v2, a quota beyond the mask",
+       {{unified_group + "/cpu.max", std::to_string(affinity + 1) + "00000 100000\n"}}, affinity},
+      {"v2, no quota", {{unified_group + "/cpu.max", "max 100000\n"}}, affinity},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir dir;
+    writeGroups(dir, std::string(c.name).starts_with("v1"), c.files);
+    EXPECT_EQ(usableCpus(dir.path().string()), c.cpus);
+  }
 }
 
 }  // namespace
