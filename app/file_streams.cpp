@@ -120,9 +120,15 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow() {
   }
 }
 
+// A regular file has its size less what is read left, counted in 64 bits:
+// FIONREAD gives that count as an int, negative or wrapped beyond 2 GiB. A
+// file that has shrunk says nothing (0), and the next read finds its end.
+// A FIFO holds at most its pipe's buffer, which an int counts.
 std::streamsize InputFile::Buffer::showmanyc() {
+  if (fd < 0) return 0;
+  if (size > 0) return size > done ? static_cast<std::streamsize>(size - done) : 0;
   int ready = 0;
-  if (fd < 0 || ioctl(fd, FIONREAD, &ready) != 0) return 0;
+  if (ioctl(fd, FIONREAD, &ready) != 0 || ready < 0) return 0;
   return ready;
 }
 

@@ -181,7 +181,9 @@ class ParallelReader {
       for (;;) {
         // A piece's worth with no whitespace: one long number.
         if (size >= piece_) return takeLongNumber(slot, size);
-        std::streamsize available = sb_->in_avail();
+        // Only the stream's own end ends the reading: a count it cannot
+        // tell (0) or a negative one is waited for as the next piece.
+        std::streamsize available = std::max<std::streamsize>(sb_->in_avail(), 0);
         if (available == 0) {
           if (next_piece_ > seen) {
             carry_.assign(text, size);
@@ -190,14 +192,10 @@ class ParallelReader {
           // Every piece before is done: this text is needed now, and the
           // read may wait for it.
           if (Traits::eq_int_type(sb_->sgetc(), Traits::eof())) {
-            available = -1;
-          } else {
-            available = std::max<std::streamsize>(sb_->in_avail(), 1);
+            ended_ = at_end_ = true;
+            break;
           }
-        }
-        if (available < 0) {
-          ended_ = at_end_ = true;
-          break;
+          available = std::max<std::streamsize>(sb_->in_avail(), 1);
         }
         const auto wanted = std::min(static_cast<std::size_t>(available), piece_ - size);
         const auto got = static_cast<std::size_t>(
