@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <string_view>
 
 namespace files {
 
@@ -18,6 +21,9 @@ namespace {
 // that writes into it is normally waiting in its own open already, and
 // writes or closes within milliseconds of ours.
 constexpr int kWriterWaitMs = 500;
+
+// U+FEFF in UTF-8, which some editors put before the text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Opening a FIFO blocks until its other end is opened too; O_NONBLOCK
 // returns at once, after which the descriptor is made blocking again for
@@ -104,20 +110,82 @@ InputFile::~InputFile() {
   if (buffer_.fd >= 0) ::close(buffer_.fd);
 }
 
+std::size_t InputFile::Buffer::readSome(char* into, std::size_t room) {
+  for (;;) {
+    const ssize_t got = ::read(fd, into, room);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) {
+      error = errno;
+      return 0;
+    }
+  }
+}
+
 InputFile::Buffer::int_type InputFile::Buffer::underflow() {
   if (gptr() != egptr()) return traits_type::to_int_type(*gptr());
-  if (fd < 0) return traits_type::eof();
+  if (fd < 0 || error != 0) return traits_type::eof();
   for (;;) {
-    const ssize_t got = ::read(fd, data, sizeof(data));
-    if (got > 0) {
-      setg(data, data, data + got);
-      done += static_cast<std::uint64_t>(got);
-      if (told) told(done, size);
-      return traits_type::to_int_type(*gptr());
+    std::size_t got = readSome(data, sizeof(data));
+    if (got == 0) return traits_type::eof();
+    std::size_t skipped = 0;
+    if (at_start) {
+      // A FIFO may bring the mark a byte at a time.
+      while (got < kByteOrderMark.size() &&
+             kByteOrderMark.starts_with(std::string_view(data, got))) {
+        const std::size_t more = readSome(data + got, sizeof(data) - got);
+        if (more == 0) break;
+        got += more;
+      }
+      at_start = false;
+      if (std::string_view(data, got).starts_with(kByteOrderMark)) skipped = kByteOrderMark.size();
+      text_start = skipped;
     }
-    if (got < 0 && errno == EINTR) continue;
-    return traits_type::eof();
+    done += got;
+    if (told) told(done, size);
+    if (got == skipped) continue;
+    setg(data, data + skipped, data + got);
+    return traits_type::to_int_type(*gptr());
   }
+}
+
+InputFile::Buffer::pos_type InputFile::Buffer::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                       std::ios_base::openmode which) {
+  // Only telling the position: the file is read once, from its start.
+  if (off != 0 || dir != std::ios_base::cur || (which & std::ios_base::in) == 0)
+    return pos_type(off_type(-1));
+  return pos_type(static_cast<off_type>(done) - (egptr() - gptr()));
+}
+
+std::string_view InputFile::held() {
+  if (traits_type::eq_int_type(buffer_.sgetc(), traits_type::eof())) return {};
+  return buffer_.held();
+}
+
+std::optional<TextPlace> InputFile::placeOf(std::uint64_t offset) const {
+  if (buffer_.fd < 0) return std::nullopt;
+  TextPlace place;
+  char chunk[1 << 16];
+  std::uint64_t at = buffer_.text_start;
+  while (at < offset) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof(chunk), offset - at));
+    const ssize_t got = pread(buffer_.fd, chunk, wanted, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    const char* const end = chunk + got;
+    const char* line = chunk;
+    for (const void* newline;
+         (newline = std::memchr(line, '\n', static_cast<std::size_t>(end - line))) != nullptr;) {
+      ++place.line;
+      place.column = 1;
+      line = static_cast<const char*>(newline) + 1;
+    }
+    // A character starts at every byte but UTF-8's continuation bytes.
+    place.column += static_cast<std::uint64_t>(std::count_if(
+        line, end, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    at += static_cast<std::uint64_t>(got);
+  }
+  return place;
 }
 
 // A regular file has its size less what is read left, counted in 64 bits:

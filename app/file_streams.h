@@ -7,14 +7,25 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace files {
 
+// Where a character stands in a text file, both counted from 1: the
+// column in characters of UTF-8.
+struct TextPlace {
+  std::uint64_t line = 1;
+  std::uint64_t column = 1;
+};
+
 // A file opened for reading, or not opened: a name that cannot be opened,
-// a directory, or a FIFO that no writer opens within a short wait.
+// a directory, or a FIFO that no writer opens within a short wait. A UTF-8
+// byte order mark at its start is skipped, as no part of the text. The
+// stream's position (tellg) is the offset in the file.
 class InputFile : public std::istream {
  public:
   explicit InputFile(const std::string& name);
@@ -31,6 +42,18 @@ class InputFile : public std::istream {
     buffer_.told = std::move(told);
   }
 
+  // The characters read from the file and not yet taken from the stream:
+  // at least the next one, unless the input has ended.
+  std::string_view held();
+
+  // The error that ended the input early, 0 when it ended at the end.
+  int readError() const { return buffer_.error; }
+
+  // The place of the character at `offset` (a position of the stream),
+  // found by reading the file again from its start; nothing when it
+  // cannot be read again (a FIFO) or the reading fails.
+  std::optional<TextPlace> placeOf(std::uint64_t offset) const;
+
  private:
   // Refills with read(2); a read error ends the input as its end does.
   // Tells how much can be read without waiting, so that a reader may read
@@ -38,11 +61,22 @@ class InputFile : public std::istream {
   struct Buffer : std::streambuf {
     int fd = -1;
     std::uint64_t size = 0;
-    std::uint64_t done = 0;
+    std::uint64_t done = 0;  // bytes read from the file
+    bool at_start = true;    // nothing read yet: a byte order mark may come
+    std::uint64_t text_start = 0;  // the offset after a byte order mark
+    int error = 0;
     std::function<void(std::uint64_t, std::uint64_t)> told;
     char data[1 << 16];
+    // read(2) into [into, into + room): the bytes read, 0 at the end or
+    // on an error, which is kept.
+    std::size_t readSome(char* into, std::size_t room);
+    std::string_view held() const {
+      return {gptr(), static_cast<std::size_t>(egptr() - gptr())};
+    }
     int_type underflow() override;
     std::streamsize showmanyc() override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir,
+                     std::ios_base::openmode which) override;
   };
   Buffer buffer_;
 };

@@ -1,12 +1,18 @@
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "commands.h"
 #include "console.h"
 #include "file_streams.h"
+#include "load_report.h"
 #include "number_read.h"
 #include "progress_line.h"
+#include "storage_failure.h"
 #include "task_pool.h"
 #include "texts.h"
 #include "typed_name.h"
@@ -20,15 +26,77 @@ namespace {
 constexpr std::size_t kMaxFileNameBytes = 4095;
 static_assert(kMaxFileNameBytes < kKeptNameBytes, "an accepted name is kept whole");
 
+// What the file starts with when gzip has compressed it.
+constexpr std::string_view kGzipMagic = "\x1F\x8B";
+
+// Skips the whitespace at the stream's position and returns the text after
+// it, as much as the file has read: empty at the end of the input.
+std::string_view textAfterWhitespace(files::InputFile& in_file) {
+  for (std::string_view held = in_file.held(); !held.empty(); held = in_file.held()) {
+    const auto text = std::find_if_not(held.begin(), held.end(), numread::isSpace);
+    if (text != held.begin()) {
+      in_file.ignore(text - held.begin());
+      continue;
+    }
+    return held;
+  }
+  return {};
+}
+
 // Sizes a_b to n x (n + 1) from the file's order and fills it. Returns
-// false, with a_b as it was, when there is nothing to show: the order
-// cannot be read, or its n + 1 is no int.
-bool readSystem(std::istream& in_file, TMatrix<double>& a_b, tasks::Executor& threads) {
-  int n = 0;
-  if (!numread::readInt(in_file, n) || n == INT_MAX) return false;
-  a_b.setSize(n, n + 1);
+// false, with a_b as it was and the reason on standard error, when there
+// is nothing to show: the file holds no order, or a_b of that order does
+// not fit in the room there is (beside the storage a_b gives back). The
+// progress line is gone before a reason is told.
+bool readSystem(files::InputFile& in_file, const std::string& name, TMatrix<double>& a_b,
+                tasks::Executor& threads, ProgressLine& progress) {
+  if (in_file.held().starts_with(kGzipMagic)) {
+    loadreport::compressed(name);
+    return false;
+  }
+  const std::string_view text = textAfterWhitespace(in_file);
+  progress.erase();
+  if (text.empty()) {
+    loadreport::empty(name, in_file.readError());
+    return false;
+  }
+  const std::string_view start = text.substr(0, numread::ReadStop::kTextBytes);
+  const std::string first_word(start.begin(),
+                               std::find_if(start.begin(), start.end(), numread::isSpace));
+  std::int64_t n = 0;
+  if (!numread::readInteger(in_file, INT64_MIN, INT64_MAX, n) || n < INT_MIN) {
+    loadreport::noOrder(name, first_word);
+    return false;
+  }
+  if (n >= 1) {
+    const auto rows = static_cast<std::uint64_t>(n);
+    const std::uint64_t needed = tmatrix::detail::storageBytes(rows, rows + 1, sizeof(double));
+    const std::uint64_t room = tmatrix::detail::storageRoom(tmatrix::detail::storageBytes(
+        static_cast<std::uint64_t>(a_b.getSizeRow()), static_cast<std::uint64_t>(a_b.getSizeCol()),
+        sizeof(double)));
+    // An order whose n + 1 is no int needs more than 64 bits of bytes.
+    if (n >= INT_MAX || needed > room) {
+      loadreport::tooLarge(name, n, needed, room);
+      return false;
+    }
+  }
+  const int order = static_cast<int>(n);
+  a_b.setSize(order, order + 1);
   a_b.readArray(in_file, threads);
   return true;
+}
+
+// Tells on standard error where the numbers stopped, when they fill less
+// than a_b.
+void reportShortRead(const files::InputFile& in_file, const std::string& name,
+                     const TMatrix<double>& a_b, const numread::ReadStop& stop) {
+  const std::uint64_t count = static_cast<std::uint64_t>(a_b.getSizeRow()) *
+                              static_cast<std::uint64_t>(a_b.getSizeCol());
+  if (stop.stored >= count) return;
+  std::optional<files::TextPlace> place;
+  if (stop.at_text && stop.offset != numread::ReadStop::kUnknown)
+    place = in_file.placeOf(stop.offset);
+  loadreport::numbersStopped(name, stop, count, place, in_file.readError());
 }
 
 }  // namespace
@@ -45,10 +113,16 @@ void loadCommand(TMatrix<double>& a_b, int threads) {
     // matrix shows.
     ProgressLine progress(0);
     in_file.onRead([&progress](std::uint64_t done, std::uint64_t size) { progress.reading(done, size); });
-    const bool loaded = readSystem(in_file, a_b, pool);
+    numread::ReadStop stop;
+    numread::attachReadStop(in_file, &stop);
+    const bool loaded = readSystem(in_file, name.kept, a_b, pool, progress);
     in_file.onRead({});
     progress.erase();
-    if (loaded) a_b.writeArray(std::cout, pool);
+    if (loaded) {
+      a_b.writeArray(std::cout, pool);
+      reportShortRead(in_file, name.kept, a_b, stop);
+    }
+    numread::attachReadStop(in_file, nullptr);
   } else {
     std::cout << texts::kCannotOpen << '"' << name.kept << '"' << std::endl;
   }

@@ -99,4 +99,41 @@ inline constexpr std::string_view kTextThreadsNotStartedStart =
     "slae: не удалось запустить потоки для текста матрицы (";
 inline constexpr std::string_view kTextThreadsNotStartedEnd = "), число потоков: ";
 
+// Lines on standard error about a system file that the load could not
+// read whole. Each starts "slae: файл "<name>"", then one of:
+// " пуст; прежняя матрица сохранена"
+// " не читается (<reason>); прежняя матрица сохранена"
+// " сжат gzip, его нужно распаковать; прежняя матрица сохранена"
+// " начинается не с порядка системы: "<text>"; прежняя матрица сохранена"
+// ": система порядка <n> не помещается в память: нужно <bytes> байт, можно
+//   взять <room>; прежняя матрица сохранена"
+// ": чисел прочитано <k> из <count>, " and where the reading stopped:
+//   "строка <line>, столбец <column>: "<text>" — не число" (or "байт
+//   <offset>: ..." in a file that cannot be read again), "файл закончился"
+//   or "чтение прервано (<reason>)"; then "; остальные элементы — 0".
+inline constexpr std::string_view kLoadFileStart = "slae: файл \"";
+inline constexpr std::string_view kLoadFileEnd = "\"";
+inline constexpr std::string_view kLoadKept = "; прежняя матрица сохранена";
+inline constexpr std::string_view kLoadEmpty = " пуст";
+inline constexpr std::string_view kLoadUnreadableStart = " не читается (";
+inline constexpr std::string_view kLoadUnreadableEnd = ")";
+inline constexpr std::string_view kLoadCompressed = " сжат gzip, его нужно распаковать";
+inline constexpr std::string_view kLoadNoOrderStart = " начинается не с порядка системы: \"";
+inline constexpr std::string_view kLoadNoOrderEnd = "\"";
+inline constexpr std::string_view kLoadTooLargeStart = ": система порядка ";
+inline constexpr std::string_view kLoadTooLargeNeeded = " не помещается в память: нужно ";
+inline constexpr std::string_view kLoadTooLargeBeyond = "больше ";
+inline constexpr std::string_view kLoadTooLargeRoom = " байт, можно взять ";
+inline constexpr std::string_view kLoadReadStart = ": чисел прочитано ";
+inline constexpr std::string_view kLoadReadOf = " из ";
+inline constexpr std::string_view kLoadLine = ", строка ";
+inline constexpr std::string_view kLoadColumn = ", столбец ";
+inline constexpr std::string_view kLoadByte = ", байт ";
+inline constexpr std::string_view kLoadTextStart = ": \"";
+inline constexpr std::string_view kLoadTextEnd = "\" — не число";
+inline constexpr std::string_view kLoadEnded = ", файл закончился";
+inline constexpr std::string_view kLoadInterruptedStart = ", чтение прервано (";
+inline constexpr std::string_view kLoadInterruptedEnd = ")";
+inline constexpr std::string_view kLoadRestZero = "; остальные элементы — 0";
+
 }  // namespace texts

@@ -1,5 +1,6 @@
 #include "storage_failure.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -26,20 +27,24 @@ std::atomic<std::uint64_t> held_when_measured{0};
 constexpr std::uint64_t kMeasuredBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kMeasuredGrowth = std::uint64_t{64} << 20;
 
-// rows x cols elements, the room before each row that puts it on a cache
-// line, and the row table, or kNoLimit when the count is beyond 64 bits.
-std::uint64_t storageBytes(int rows, int cols, std::size_t elem_size) {
-  const auto r = static_cast<std::uint64_t>(rows);
-  // cols < 2^31 and elem_size is small, so the row's size cannot overflow.
-  const std::uint64_t row_bytes =
-      static_cast<std::uint64_t>(cols) * elem_size + kRowLead + sizeof(void*);
-  return row_bytes > kNoLimit / r ? kNoLimit : r * row_bytes;
-}
-
 }  // namespace
 
+std::uint64_t storageBytes(std::uint64_t rows, std::uint64_t cols, std::size_t elem_size) {
+  if (rows == 0 || cols == 0) return 0;
+  constexpr std::uint64_t kRowExtra = kRowLead + sizeof(void*);
+  if (cols > (kNoLimit - kRowExtra) / elem_size) return kNoLimit;
+  const std::uint64_t row_bytes = cols * elem_size + kRowExtra;
+  return row_bytes > kNoLimit / rows ? kNoLimit : rows * row_bytes;
+}
+
+std::uint64_t storageRoom(std::uint64_t given_back) {
+  const std::uint64_t held = held_bytes.load(std::memory_order_relaxed);
+  return roomForMatrices(measureMemory(), held - std::min(held, given_back));
+}
+
 bool reserveStorage(int rows, int cols, std::size_t elem_size) {
-  const std::uint64_t bytes = storageBytes(rows, cols, elem_size);
+  const std::uint64_t bytes =
+      storageBytes(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(cols), elem_size);
   if (bytes == kNoLimit) return false;
   const std::uint64_t held = held_bytes.load(std::memory_order_relaxed);
   const std::uint64_t measured = held_when_measured.load(std::memory_order_relaxed);
@@ -52,7 +57,9 @@ bool reserveStorage(int rows, int cols, std::size_t elem_size) {
 }
 
 void releaseStorage(int rows, int cols, std::size_t elem_size) {
-  held_bytes.fetch_sub(storageBytes(rows, cols, elem_size), std::memory_order_relaxed);
+  held_bytes.fetch_sub(
+      storageBytes(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(cols), elem_size),
+      std::memory_order_relaxed);
 }
 
 }  // namespace tmatrix::detail

@@ -3,8 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tmatrix::detail {
+
+// The bytes that rows x cols elements of elem_size bytes take as a matrix
+// holds them: the elements, the room that puts each row on a cache line
+// and the row table. UINT64_MAX when the count is beyond 64 bits.
+std::uint64_t storageBytes(std::uint64_t rows, std::uint64_t cols, std::size_t elem_size);
+
+// The room reserveStorage measures for further matrices, as if `given_back`
+// of the bytes the matrices hold were released: what a matrix that is to
+// replace one of them may take.
+std::uint64_t storageRoom(std::uint64_t given_back);
 
 // Counts rows x cols elements of elem_size bytes, with the room that puts
 // each row on a cache line and their row table, as held by a matrix when

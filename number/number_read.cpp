@@ -292,10 +292,43 @@ class TextBuffer : public std::streambuf {
   }
 };
 
+// The index of the stream's word that holds its attached ReadStop.
+int readStopIndex() {
+  static const int index = std::ios_base::xalloc();
+  return index;
+}
+
+// Where the next number of a stream buffer starts, taken before it is read,
+// since a number that cannot be read leaves its first characters consumed.
+struct NextText {
+  bool any = false;  // false at the end of the input
+  std::uint64_t offset = ReadStop::kUnknown;
+  char text[ReadStop::kTextBytes];
+  std::size_t size = 0;
+
+  explicit NextText(std::streambuf* sb) {
+    if (skipWhitespace(sb) == kEnd) return;
+    any = true;
+    const auto position = sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (position != std::streampos(std::streamoff(-1)))
+      offset = static_cast<std::uint64_t>(std::streamoff(position));
+    const char* p = GetArea::next(sb);
+    const char* const end = GetArea::end(sb);
+    while (p != end && size < sizeof(text) && !isSpace(*p)) text[size++] = *p++;
+  }
+
+  void tell(ReadStop& stop) const {
+    stop.at_text = true;
+    stop.offset = offset;
+    stop.text.assign(text, size);
+  }
+};
+
 // Reads into dst[stored ..] until count numbers are stored or one cannot
-// be read; the end conditions met are added to state.
+// be read; the end conditions met are added to state, and a stop at text
+// that is no number to `stop` where there is one.
 void readDoublesFrom(std::streambuf* sb, double* dst, std::size_t count, std::size_t& stored,
-                     std::ios_base::iostate& state) {
+                     std::ios_base::iostate& state, ReadStop* stop) {
   while (stored < count) {
     // As many numbers as lie wholly in the get area, consumed in one step.
     const char* p = GetArea::next(sb);
@@ -319,7 +352,15 @@ void readDoublesFrom(std::streambuf* sb, double* dst, std::size_t count, std::si
       // read character by character.
       if (GetArea::next(sb) != GetArea::end(sb)) continue;
     }
-    if (!readDoubleByChar(sb, dst[stored], state)) break;
+    if (stop != nullptr) {
+      const NextText next(sb);
+      if (!readDoubleByChar(sb, dst[stored], state)) {
+        if (next.any) next.tell(*stop);
+        break;
+      }
+    } else if (!readDoubleByChar(sb, dst[stored], state)) {
+      break;
+    }
     ++stored;
     if ((state & std::ios_base::eofbit) != 0) {
       if (stored < count) state |= std::ios_base::failbit;
@@ -396,8 +437,14 @@ Scanned scanInteger(std::istream& in, std::int64_t& number) {
 
 }  // namespace
 
+void attachReadStop(std::istream& in, ReadStop* stop) { in.pword(readStopIndex()) = stop; }
+
+ReadStop* attachedReadStop(std::istream& in) {
+  return static_cast<ReadStop*>(in.pword(readStopIndex()));
+}
+
 std::size_t readDoublesInText(const char* begin, const char* end, double* dst, std::size_t most,
-                              bool& stopped) {
+                              bool& stopped, const char** stop_at) {
   stopped = false;
   std::size_t stored = 0;
   const char* p = begin;
@@ -413,6 +460,7 @@ std::size_t readDoublesInText(const char* begin, const char* end, double* dst, s
       std::ios_base::iostate state = std::ios_base::goodbit;
       if (!readDoubleByChar(&rest, dst[stored], state)) {
         stopped = true;
+        if (stop_at != nullptr) *stop_at = p;
         break;
       }
       p = GetArea::next(&rest);
@@ -427,11 +475,13 @@ std::size_t readDoubles(std::istream& in, double* dst, std::size_t count) {
   if (!usable) return 0;
   std::ios_base::iostate state = std::ios_base::goodbit;
   std::size_t stored = 0;
+  ReadStop* const stop = attachedReadStop(in);
   try {
-    readDoublesFrom(in.rdbuf(), dst, count, stored, state);
+    readDoublesFrom(in.rdbuf(), dst, count, stored, state, stop);
   } catch (...) {
     state |= kReadError;
   }
+  if (stop != nullptr) stop->stored += stored;
   in.setstate(state);
   return stored;
 }

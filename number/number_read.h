@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 namespace tasks {
 class Executor;
@@ -36,6 +37,30 @@ constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // stream stays good in both cases.
 bool readDouble(std::istream& in, double& value);
 
+// How far readDoubles and readDoublesInParallel got on a stream, for a
+// caller that tells what was not read: attached to the stream, it is
+// filled by every such read on it.
+struct ReadStop {
+  static constexpr std::uint64_t kUnknown = UINT64_MAX;
+  // The first characters of the text kept, at most this many.
+  static constexpr std::size_t kTextBytes = 64;
+
+  std::uint64_t stored = 0;  // numbers stored by all the reads
+  bool at_text = false;      // a read stopped at text that is no number
+  // That text's position in the stream (its buffer's pubseekoff), or
+  // kUnknown where the buffer tells none; and its first characters, up to
+  // whitespace (fewer where the buffer held no more at hand).
+  std::uint64_t offset = kUnknown;
+  std::string text;
+};
+
+// Attaches `stop` to the stream, or detaches it (nullptr); it must live
+// while it is attached.
+void attachReadStop(std::istream& in, ReadStop* stop);
+
+// The ReadStop attached to the stream, or nullptr.
+ReadStop* attachedReadStop(std::istream& in);
+
 // Reads up to count doubles into dst, stopping at the first that cannot be
 // read. Returns how many were stored.
 std::size_t readDoubles(std::istream& in, double* dst, std::size_t count);
@@ -44,9 +69,10 @@ std::size_t readDoubles(std::istream& in, double* dst, std::size_t count);
 // readDoubles reads them from a stream that holds this text and then ends:
 // the text must end where the input ends or in whitespace, so that no
 // number is cut. Returns how many were stored; stopped tells whether the
-// reading stopped at text that is no number.
+// reading stopped at text that is no number, and stop_at, where given, is
+// then set to where that text starts.
 std::size_t readDoublesInText(const char* begin, const char* end, double* dst, std::size_t most,
-                              bool& stopped);
+                              bool& stopped, const char** stop_at = nullptr);
 
 // The pieces the parallel reader takes from a stream, in characters: large
 // enough that the threads seldom meet, small enough that a few in flight

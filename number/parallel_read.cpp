@@ -94,15 +94,28 @@ class ParallelReader {
         committed_.wait(seen, std::memory_order_acquire);
         continue;
       }
-      if (!slot->parsed_ahead)
+      if (!slot->parsed_ahead) {
+        const char* stop_at = nullptr;
         slot->parsed = readDoublesInText(slot->text.get(), slot->text.get() + slot->length,
-                                         slot->numbers.get(), slot->room, slot->stopped);
+                                         slot->numbers.get(), slot->room, slot->stopped, &stop_at);
+        if (slot->stopped) slot->stop_index = static_cast<std::size_t>(stop_at - slot->text.get());
+      }
       slot->ready.store(slot->piece + 1, std::memory_order_release);
       commit();
     }
   }
 
   std::size_t stored() const { return stored_; }
+
+  // Adds the numbers stored and where the reading stopped at text that is
+  // no number.
+  void tell(ReadStop& stop) const {
+    stop.stored += stored_;
+    if (!stopped_at_text_) return;
+    stop.at_text = true;
+    stop.offset = stop_offset_;
+    stop.text = stop_text_;
+  }
 
   std::ios_base::iostate state() const {
     std::ios_base::iostate state = std::ios_base::goodbit;
@@ -122,6 +135,9 @@ class ParallelReader {
     bool stopped = false;       // reading stopped at text that is no number
     bool parsed_ahead = false;  // a long number, read while the piece was taken
     std::uint64_t piece = 0;
+    std::uint64_t offset = ReadStop::kUnknown;  // the stream's position of the text's start
+    std::size_t held = 0;        // characters of text kept
+    std::size_t stop_index = 0;  // where in text the reading stopped, when stopped
     std::atomic<std::uint64_t> ready{0};  // piece + 1 once its numbers are parsed
   };
 
@@ -145,6 +161,9 @@ class ParallelReader {
   // Written by the thread that hands the pieces on: the elements.
   std::atomic<std::uint64_t> commit_calls_{0};
   std::size_t stored_ = 0;
+  bool stopped_at_text_ = false;
+  std::uint64_t stop_offset_ = ReadStop::kUnknown;
+  std::string stop_text_;
 
   std::atomic<std::uint64_t> committed_{0};  // pieces whose numbers are in the elements
   std::atomic<bool> finished_{false};       // every number needed is stored, or reading stopped
@@ -155,6 +174,12 @@ class ParallelReader {
     slot.parsed_ahead = false;
     slot.stopped = false;
     slot.parsed = 0;
+    slot.stop_index = 0;
+    // The piece starts with the word carried from the last one.
+    const auto position = sb_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    slot.offset = position == std::streampos(std::streamoff(-1))
+                      ? ReadStop::kUnknown
+                      : static_cast<std::uint64_t>(std::streamoff(position)) - carry_.size();
     return slot;
   }
 
@@ -210,7 +235,7 @@ class ParallelReader {
         const bool cut_found = cut > size;
         size += got;
         if (cut_found) {
-          slot.length = cut;
+          slot.length = slot.held = cut;
           carry_.assign(text + cut, size - cut);
           emit();
           return Take::kPiece;
@@ -224,7 +249,7 @@ class ParallelReader {
       while (size > 0 && !isSpace(text[size - 1])) --size;
     }
     if (size == 0) return Take::kNothing;
-    slot.length = size;
+    slot.length = slot.held = size;
     emit();
     return Take::kPiece;
   }
@@ -245,7 +270,9 @@ class ParallelReader {
     slot.parsed = read ? 1 : 0;
     slot.numbers[0] = value;
     slot.stopped = !read;
+    slot.stop_index = 0;
     slot.length = 0;
+    slot.held = size;
     emit();
     return Take::kPiece;
   }
@@ -273,6 +300,15 @@ class ParallelReader {
       k += run;
       stored_ += run;
     }
+    if (slot.stopped && stored_ < count_) {
+      stopped_at_text_ = true;
+      if (slot.offset != ReadStop::kUnknown) stop_offset_ = slot.offset + slot.stop_index;
+      const char* const text = slot.text.get() + slot.stop_index;
+      const char* end = text;
+      const char* const limit = text + std::min(ReadStop::kTextBytes, slot.held - slot.stop_index);
+      while (end != limit && !isSpace(*end)) ++end;
+      stop_text_.assign(text, end);
+    }
     if (slot.stopped || stored_ == count_) finished_.store(true, std::memory_order_release);
   }
 };
@@ -299,6 +335,8 @@ std::size_t readDoublesInParallel(std::istream& in, double* const* rows, std::si
   }
   executor.run(participants, [&reader](int) { reader->participate(); });
   in.setstate(reader->state());
+  if (ReadStop* const stop = attachedReadStop(in); stop != nullptr)
+    reader->tell(*stop);
   return reader->stored();
 }
 

@@ -31,68 +31,130 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The room a refused load names depends on the machine: it reads <room>.
+std::string withRoomMasked(std::string err) {
+  const std::string label = "можно взять ";
+  const std::size_t at = err.find(label);
+  if (at == std::string::npos) return err;
+  const std::size_t digits = at + label.size();
+  const std::size_t end = err.find_first_not_of("0123456789", digits);
+  return err.replace(digits, end - digits, "<room>");
+}
+
+const std::string kKept = "; прежняя матрица сохранена\n";
+
 class HostileInput : public ::testing::Test {
  protected:
+  struct Load {
+    std::string shown;  // what the load showed between its prompt and the menu after it
+    std::string err;    // standard error, with the room masked
+  };
+
   ProgramRun run(const std::string& input) { return runProgram(SLAE_PATH, dir_.path(), input); }
-  // Loads `content` as the file `f` and returns what the load showed
-  // between its prompt and the menu that follows.
-  std::string loaded(const std::string& content) {
+  // Loads `content` as the file `f`.
+  Load loaded(const std::string& content) {
     dir_.write("f", content);
     const ProgramRun r = run("1f\n\x1b");
     EXPECT_EQ(r.exit_code, 0);
     const std::string head = kMenu + kFilePrompt;
-    if (r.out.rfind(head, 0) != 0 || r.out.size() < head.size() + kMenu.size()) return "<" + r.out + ">";
-    return r.out.substr(head.size(), r.out.size() - head.size() - kMenu.size());
+    if (r.out.rfind(head, 0) != 0 || r.out.size() < head.size() + kMenu.size())
+      return {"<" + r.out + ">", r.err};
+    return {r.out.substr(head.size(), r.out.size() - head.size() - kMenu.size()),
+            withRoomMasked(r.err)};
   }
   ScratchDir dir_;
 };
 
+// Each file loads as it shows, with one line on standard error for what
+// could not be read; the screen has no part of it.
 TEST_F(HostileInput, SystemFiles) {
   const std::string million_zeros(1000000, '0');
+  const std::string file = "slae: файл \"f\"";
+  const auto stopped = [&file](const char* read, const char* where) {
+    return file + ": чисел прочитано " + read + ", " + where + "; остальные элементы — 0\n";
+  };
   struct Case {
     const char* name;
     std::string content;
     std::string shown;
+    std::string err;
   };
   const Case cases[] = {
-      {"empty file", "", ""},
-      {"only whitespace", " \n\t\r\n  ", ""},
-      {"binary garbage", std::string("\x00\xff\x1b[2J\x80\x01", 8), ""},
-      {"order -1", "-1\n1 2\n", "TMatrix ERROR: #6\n"},
-      {"order 0", "0\n", "TMatrix ERROR: #6\n"},
-      {"order beyond int", "99999999999\n1 2\n", ""},
-      {"order 2147483647", "2147483647\n", ""},
+      {"empty file", "", "", file + " пуст" + kKept},
+      {"only whitespace", " \n\t\r\n  ", "", file + " пуст" + kKept},
+      {"binary garbage", std::string("\x00\xff\x1b[2J\x80\x01", 8), "",
+       file + " начинается не с порядка системы: \"\\x00\\xff\\x1b[2J\\x80\\x01\"" + kKept},
+      {"a text file", "Решение: x = 1\n", "",
+       file + " начинается не с порядка системы: \"Решение:\"" + kKept},
+      {"a long word is cut", std::string(30, 'x'), "",
+       file + " начинается не с порядка системы: \"" + std::string(20, 'x') + "...\"" + kKept},
+      {"a gzip file", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8), "",
+       file + " сжат gzip, его нужно распаковать" + kKept},
+      {"order -1", "-1\n1 2\n", "TMatrix ERROR: #6\n", ""},
+      {"order 0", "0\n", "TMatrix ERROR: #6\n", ""},
+      {"order below int", "-99999999999\n1 2\n", "",
+       file + " начинается не с порядка системы: \"-99999999999\"" + kKept},
+      {"order beyond int", "99999999999\n1 2\n", "",
+       file + ": система порядка 99999999999 не помещается в память: нужно больше "
+              "18446744073709551615 байт, можно взять <room>" + kKept},
+      {"order 2147483647", "2147483647\n", "",
+       file + ": система порядка 2147483647 не помещается в память: нужно больше "
+              "18446744073709551615 байт, можно взять <room>" + kKept},
+      {"order 100000", "100000\n1 2 3\n", "",
+       file + ": система порядка 100000 не помещается в память: нужно 80008000000 байт, "
+              "можно взять <room>" + kKept},
+      {"a byte order mark", "\xEF\xBB\xBF" + kTwoEquations, kTwoEquationsOnScreen, ""},
       {"400 digits is the largest double", "1\n" + std::string(400, '9') + " 1\n",
-       " 1.797693e+308      1.000000\n"},
-      {"1e400 and -1e400", "1\n1e400 -1e400\n", " 1.797693e+308-1.797693e+308\n"},
-      {"1e-400 is zero", "1\n1e-400 2\n", "      0.000000      2.000000\n"},
+       " 1.797693e+308      1.000000\n", ""},
+      {"1e400 and -1e400", "1\n1e400 -1e400\n", " 1.797693e+308-1.797693e+308\n", ""},
+      {"1e-400 is zero", "1\n1e-400 2\n", "      0.000000      2.000000\n", ""},
       {"a million digits, then e-1000400", "1\n1" + million_zeros + "e-1000400 2",
-       "      0.000000      2.000000\n"},
+       "      0.000000      2.000000\n", ""},
       {"a million digits after the point, then e1000400",
-       "1\n0." + million_zeros + "1e1000400 2", " 1.797693e+308      2.000000\n"},
+       "1\n0." + million_zeros + "1e1000400 2", " 1.797693e+308      2.000000\n", ""},
       {"a million digits, then a 20-digit negative exponent",
-       "1\n1" + million_zeros + "e-10000000000000000000 2", "      0.000000      2.000000\n"},
+       "1\n1" + million_zeros + "e-10000000000000000000 2", "      0.000000      2.000000\n", ""},
       {"a million digits after the point, then a 20-digit exponent",
-       "1\n0." + million_zeros + "1e10000000000000000000 2", " 1.797693e+308      2.000000\n"},
-      {"comma decimal stops the reading", "1\n1,5 2\n", "      1.000000      0.000000\n"},
+       "1\n0." + million_zeros + "1e10000000000000000000 2", " 1.797693e+308      2.000000\n", ""},
+      {"comma decimal stops the reading", "1\n1,5 2\n", "      1.000000      0.000000\n",
+       stopped("1 из 2", "строка 2, столбец 2: \",5\" — не число")},
+      {"nan in the middle", "2\n4 1 1\n1 nan 2\n",
+       "      4.000000      1.000000      1.000000\n      1.000000      0.000000      0.000000\n",
+       stopped("4 из 6", "строка 3, столбец 3: \"nan\" — не число")},
+      {"inf after a byte order mark", "\xEF\xBB\xBF" "1\ninf 2\n", "      0.000000      0.000000\n",
+       stopped("0 из 2", "строка 2, столбец 1: \"inf\" — не число")},
+      {"a stray word, columns in characters", "1\n\t7 слово 2\n", "      7.000000      0.000000\n",
+       stopped("1 из 2", "строка 2, столбец 4: \"слово\" — не число")},
       {"truncated last row", "2\n1 2 3\n4 5", "      1.000000      2.000000      3.000000\n"
-                                             "      4.000000      5.000000      0.000000\n"},
-      {"exponent without digits", "1\n1e 2\n", "      0.000000      0.000000\n"},
-      {"hex order", "0x1\n7 8\n", "      7.000000      8.000000\n"},
+                                             "      4.000000      5.000000      0.000000\n",
+       stopped("5 из 6", "файл закончился")},
+      {"exponent without digits", "1\n1e 2\n", "      0.000000      0.000000\n",
+       stopped("0 из 2", "строка 2, столбец 1: \"1e\" — не число")},
+      {"hex order", "0x1\n7 8\n", "      7.000000      8.000000\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(loaded(c.content), c.shown);
+    const Load load = loaded(c.content);
+    EXPECT_EQ(load.shown, c.shown);
+    EXPECT_EQ(load.err, c.err);
   }
 }
 
-TEST_F(HostileInput, OrderWhoseStorageCannotBeHadStopsCleanly) {
+// A load that cannot fit is refused: the system and the settings from
+// before stay, and the session goes on.
+TEST_F(HostileInput, OrderWhoseStorageCannotBeHadIsRefused) {
+  dir_.write("two.txt", kTwoEquations);
   dir_.write("f", "100000\n1 2 3\n");
-  const ProgramRun r = run("1f\n\x1b");
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("MATRIX6("), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("storage check failed: array!=NULL"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, kMenu + kFilePrompt);
+  const ProgramRun r = run("1two.txt\n 3500\n1f\n 4 \x1b");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, kMenu + kFilePrompt + kTwoEquationsOnScreen + kMenu + stepLimitPrompt("10000") +
+                       kMenu + kFilePrompt + kMenu + kClear + "Решение СЛАУ\n" +
+                       "Расширенная матрица системы:\n" + kTwoEquationsOnScreen +
+                       "Погрешность: 1.000000e-07\n" + "Максимальное кол-во шагов: 500\n" +
+                       "Число шагов: 15\n" + kTwoSolved + kMenu);
+  EXPECT_EQ(withRoomMasked(r.err),
+            "slae: файл \"f\": система порядка 100000 не помещается в память: нужно 80008000000 "
+            "байт, можно взять <room>" + kKept);
 }
 
 TEST_F(HostileInput, FileNames) {
@@ -151,7 +213,7 @@ TEST_F(HostileInput, FaultsOfTheSystemUnderneath) {
   };
   const Case cases[] = {
       {"a read error in the system file", [](const ScratchDir&) {}, "1/proc/self/mem\n\x1b", 0, 0,
-       kMenu + kFilePrompt + kMenu, ""},
+       kMenu + kFilePrompt + kMenu, "slae: файл \"/proc/self/mem\" не читается ("},
       {"/dev/full behind result.txt",
        [](const ScratchDir& dir) {
          std::filesystem::create_symlink("/dev/full", dir.path() / "result.txt");
@@ -218,6 +280,7 @@ TEST_F(HostileInput, FifosWhoseOtherEndComesAndGoes) {
   loaded = true;
   writer.join();
   EXPECT_EQ(empty.out, kMenu + kFilePrompt + kMenu);
+  EXPECT_EQ(empty.err, "slae: файл \"fifo\" пуст" + kKept);
 
   // A reader of result.txt that takes one byte and goes away: the report
   // does not fit in the pipe, so a write comes after it has gone, and ends

@@ -203,13 +203,30 @@ TEST(SlaeOnTerminal, KilledLeavesTheTerminalAsItWas) {
   }
 }
 
-// An order whose matrix the machine cannot hold stops the program with its
-// message and a failure status, and the terminal as it was.
-TEST_F(SlaeAtMenu, StorageFailureStopLeavesTheTerminalAsItWas) {
-  dir_.write("huge.txt", "100000\n");
-  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "huge.txt"));
-  expectExitedWith(slae_, 1);
-  EXPECT_NE(slae_.output().find("storage check failed"), std::string::npos) << slae_.output();
+// The load's line about what it could not read stands on the load page,
+// under what the load showed, until the key that leaves it; a system that
+// cannot fit is refused, and the session goes on.
+TEST_F(SlaeAtMenu, LoadLinesStandOnTheLoadPageUntilItsKey) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"100000\n",
+       "slae: файл \"f\": система порядка 100000 не помещается в память: нужно 80008000000 байт, "
+       "можно взять "},
+      {"2\n4 1 1\n1 nan 2\n",
+       "      1.000000      0.000000      0.000000\r\n"
+       "slae: файл \"f\": чисел прочитано 4 из 6, строка 3, столбец 3: \"nan\" — не число; "
+       "остальные элементы — 0\r\n"},
+  };
+  for (const auto& [content, shown] : cases) {
+    SCOPED_TRACE(content);
+    dir_.write("f", content);
+    ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "f"));
+    ASSERT_TRUE(slae_.waitFor(shown)) << slae_.output();
+    EXPECT_FALSE(slae_.waitFor(kMenuEnd, 300ms)) << "the load page went before its key";
+    slae_.send(" ");
+    ASSERT_NO_FATAL_FAILURE(waitForMenu(slae_));
+  }
+  ASSERT_NO_FATAL_FAILURE(startLoad(slae_, "two.txt"));
+  ASSERT_TRUE(slae_.waitFor("      1.000000      3.000000      2.000000\r\n")) << slae_.output();
 }
 
 // Keys and lines typed in one burst, as a paste or a slow link delivers

@@ -1,0 +1,100 @@
+#include "load_report.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "texts.h"
+#include "utf8.h"
+
+namespace loadreport {
+
+namespace {
+
+// Enough of a word to tell what it is.
+constexpr std::size_t kShownCharacters = 20;
+
+// Code points that control a terminal: C0, DEL and C1.
+constexpr bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+void escape(std::string& out, unsigned char byte) {
+  constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+// Standard output first, so that a terminal shows the line after what the
+// load has shown.
+std::ostream& fileLine(const std::string& name) {
+  std::cout.flush();
+  return std::cerr << texts::kLoadFileStart << shown(name, std::string::npos)
+                   << texts::kLoadFileEnd;
+}
+
+}  // namespace
+
+std::string shown(std::string_view text, std::size_t characters) {
+  std::string out;
+  std::size_t count = 0;
+  while (!text.empty()) {
+    if (count++ == characters) {
+      out += "...";
+      break;
+    }
+    const console::utf8::Decoded c = console::utf8::decode(text);
+    if (c.valid && !isControl(c.code_point)) {
+      out.append(text.substr(0, c.length));
+    } else {
+      for (std::size_t k = 0; k < c.length; ++k) escape(out, static_cast<unsigned char>(text[k]));
+    }
+    text.remove_prefix(c.length);
+  }
+  return out;
+}
+
+void empty(const std::string& name, int read_error) {
+  std::ostream& line = fileLine(name);
+  if (read_error != 0)
+    line << texts::kLoadUnreadableStart << std::strerror(read_error) << texts::kLoadUnreadableEnd;
+  else
+    line << texts::kLoadEmpty;
+  line << texts::kLoadKept << std::endl;
+}
+
+void compressed(const std::string& name) {
+  fileLine(name) << texts::kLoadCompressed << texts::kLoadKept << std::endl;
+}
+
+void noOrder(const std::string& name, std::string_view text) {
+  fileLine(name) << texts::kLoadNoOrderStart << shown(text, kShownCharacters)
+                 << texts::kLoadNoOrderEnd << texts::kLoadKept << std::endl;
+}
+
+void tooLarge(const std::string& name, std::int64_t order, std::uint64_t needed,
+              std::uint64_t room) {
+  std::ostream& line = fileLine(name);
+  line << texts::kLoadTooLargeStart << order << texts::kLoadTooLargeNeeded;
+  if (needed == UINT64_MAX) line << texts::kLoadTooLargeBeyond;
+  line << needed << texts::kLoadTooLargeRoom << room << texts::kLoadKept << std::endl;
+}
+
+void numbersStopped(const std::string& name, const numread::ReadStop& stop, std::uint64_t count,
+                    std::optional<files::TextPlace> place, int read_error) {
+  std::ostream& line = fileLine(name);
+  line << texts::kLoadReadStart << stop.stored << texts::kLoadReadOf << count;
+  if (stop.at_text) {
+    if (place)
+      line << texts::kLoadLine << place->line << texts::kLoadColumn << place->column;
+    else if (stop.offset != numread::ReadStop::kUnknown)
+      line << texts::kLoadByte << stop.offset + 1;
+    line << texts::kLoadTextStart << shown(stop.text, kShownCharacters) << texts::kLoadTextEnd;
+  } else if (read_error != 0) {
+    line << texts::kLoadInterruptedStart << std::strerror(read_error)
+         << texts::kLoadInterruptedEnd;
+  } else {
+    line << texts::kLoadEnded;
+  }
+  line << texts::kLoadRestZero << std::endl;
+}
+
+}  // namespace loadreport

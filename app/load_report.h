@@ -1,0 +1,37 @@
+// The load's lines on standard error about a system file it could not read
+// whole: one line each, written before the load page waits for its key, so
+// that a terminal shows it there; the screen's bytes stay as they are.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "file_streams.h"
+#include "number_read.h"
+
+namespace loadreport {
+
+// Nothing but whitespace; read_error is the error that ended the input (0
+// for its end).
+void empty(const std::string& name, int read_error);
+void compressed(const std::string& name);
+// What stands where the order should, as the file has it.
+void noOrder(const std::string& name, std::string_view text);
+// [A | b] of `order` needs `needed` bytes (UINT64_MAX beyond 64 bits),
+// and `room` can be had.
+void tooLarge(const std::string& name, std::int64_t order, std::uint64_t needed,
+              std::uint64_t room);
+// The numbers stopped before `count`; place is where the stop's text
+// stands, when the file can tell.
+void numbersStopped(const std::string& name, const numread::ReadStop& stop, std::uint64_t count,
+                    std::optional<files::TextPlace> place, int read_error);
+
+// Text from a file as a line shows it: at most `characters` characters of
+// it (then "..."), each byte that is no printable UTF-8 character, or a
+// control character, as \xNN, so that no byte of the file acts on the
+// terminal.
+std::string shown(std::string_view text, std::size_t characters);
+
+}  // namespace loadreport
