@@ -311,6 +311,31 @@ TEST_F(HostileInput, FifosWhoseOtherEndComesAndGoes) {
       << cut.out.substr(cut.out.size() - std::min<std::size_t>(cut.out.size(), 400));
 }
 
+// A FIFO cannot be read again to find the line of a stop: the line names
+// its byte instead.
+TEST_F(HostileInput, AStopInAFifoIsNamedByItsByte) {
+  const std::filesystem::path fifo = dir_.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> loaded{false};
+  std::thread writer([&] {
+    while (!loaded) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        const std::string text = "2\n4 1 1\n1 nan 2\n";
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+        return;
+      }
+      usleep(1000);
+    }
+  });
+  const ProgramRun r = run("1fifo\n\x1b");
+  loaded = true;
+  writer.join();
+  EXPECT_EQ(r.err, "slae: файл \"fifo\": чисел прочитано 4 из 6, байт 11: \"nan\" — не число; "
+                   "остальные элементы — 0\n");
+}
+
 TEST_F(HostileInput, StepLimitsBeyond32BitsAreTheNearestLimit) {
   const std::pair<std::string, std::string> cases[] = {
       {"3000000000", "2147483647"},
