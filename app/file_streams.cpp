@@ -13,6 +13,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "number_read.h"
+
 namespace files {
 
 namespace {
@@ -186,6 +188,20 @@ std::optional<TextPlace> InputFile::placeOf(std::uint64_t offset) const {
     at += static_cast<std::uint64_t>(got);
   }
   return place;
+}
+
+std::optional<std::string> InputFile::wordAt(std::uint64_t offset, std::size_t most) const {
+  if (buffer_.fd < 0) return std::nullopt;
+  std::string word(most, '\0');
+  ssize_t got = -1;
+  do {
+    got = pread(buffer_.fd, word.data(), most, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return std::nullopt;
+  word.resize(static_cast<std::size_t>(got));
+  word.resize(static_cast<std::size_t>(
+      std::find_if(word.begin(), word.end(), numread::isSpace) - word.begin()));
+  return word;
 }
 
 // A regular file has its size less what is read left, counted in 64 bits:

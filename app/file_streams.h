@@ -54,6 +54,10 @@ class InputFile : public std::istream {
   // cannot be read again (a FIFO) or the reading fails.
   std::optional<TextPlace> placeOf(std::uint64_t offset) const;
 
+  // The text at `offset` up to the next whitespace, at most `most` bytes,
+  // read from the file again; nothing when it cannot be read again.
+  std::optional<std::string> wordAt(std::uint64_t offset, std::size_t most) const;
+
  private:
   // Refills with read(2); a read error ends the input as its end does.
   // Tells how much can be read without waiting, so that a reader may read

@@ -93,10 +93,16 @@ void reportShortRead(const files::InputFile& in_file, const std::string& name,
   const std::uint64_t count = static_cast<std::uint64_t>(a_b.getSizeRow()) *
                               static_cast<std::uint64_t>(a_b.getSizeCol());
   if (stop.stored >= count) return;
+  // A file that can be read again tells the place, and the whole of the
+  // word where the reader's buffer may have held only its start.
   std::optional<files::TextPlace> place;
-  if (stop.at_text && stop.offset != numread::ReadStop::kUnknown)
+  numread::ReadStop told = stop;
+  if (stop.at_text && stop.offset != numread::ReadStop::kUnknown) {
     place = in_file.placeOf(stop.offset);
-  loadreport::numbersStopped(name, stop, count, place, in_file.readError());
+    if (auto word = in_file.wordAt(stop.offset, numread::ReadStop::kTextBytes); place && word)
+      told.text = std::move(*word);
+  }
+  loadreport::numbersStopped(name, told, count, place, in_file.readError());
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ TEST_F(HostileInput, SystemFiles) {
        stopped("0 из 2", "строка 2, столбец 1: \"inf\" — не число")},
       {"a stray word, columns in characters", "1\n\t7 слово 2\n", "      7.000000      0.000000\n",
        stopped("1 из 2", "строка 2, столбец 4: \"слово\" — не число")},
+      {"a word across the file's buffer of 64 KiB", "1\n" + std::string(65532, ' ') + "nan 2",
+       "      0.000000      0.000000\n",
+       stopped("0 из 2", "строка 2, столбец 65533: \"nan\" — не число")},
       {"truncated last row", "2\n1 2 3\n4 5", "      1.000000      2.000000      3.000000\n"
                                              "      4.000000      5.000000      0.000000\n",
        stopped("5 из 6", "файл закончился")},

@@ -3,7 +3,8 @@
 // elements, by readDoubles row by row and by the parallel reader on 1, 2,
 // 3 and 8 threads, over pieces small enough that every case meets their
 // boundaries, and over stream buffers that do and do not tell what they
-// hold. The elements, bit for bit, and the count stored must agree.
+// hold. The elements, bit for bit, the count stored and where the reading
+// stopped must agree.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -30,6 +31,7 @@ constexpr double kUnset = -7.25;
 struct Elements {
   std::vector<std::vector<double>> rows;
   std::size_t stored = 0;
+  numread::ReadStop stop;  // as the reads on the stream tell it
 };
 
 Elements unsetElements(int n) {
@@ -57,11 +59,13 @@ Elements readOneThread(std::istream& in) {
   int n = 0;
   if (!numread::readInt(in, n)) return {};
   Elements e = unsetElements(n);
+  numread::attachReadStop(in, &e.stop);
   for (std::vector<double>& row : e.rows) {
     const std::size_t got = numread::readDoubles(in, row.data(), row.size());
     e.stored += got;
     if (got < row.size()) break;
   }
+  numread::attachReadStop(in, nullptr);
   return e;
 }
 
@@ -71,9 +75,11 @@ Elements readInParallel(std::istream& in, int threads, std::size_t piece) {
   Elements e = unsetElements(n);
   ThreadExecutor executor(threads);
   const std::vector<double*> rows = rowPointers(e);
+  numread::attachReadStop(in, &e.stop);
   e.stored = numread::readDoublesInParallel(in, rows.data(), static_cast<std::size_t>(n) + 1,
                                             rows.size() * (static_cast<std::size_t>(n) + 1),
                                             executor, piece);
+  numread::attachReadStop(in, nullptr);
   return e;
 }
 
@@ -169,6 +175,14 @@ TEST(ReadDoublesInParallel, SameElementsAsOneThread) {
           const Elements got = readInParallel(in, threads, piece);
           EXPECT_TRUE(sameBits(got, expected)) << got.stored << " stored, " << expected.stored
                                                << " expected";
+          EXPECT_EQ(got.stop.stored, expected.stop.stored);
+          EXPECT_EQ(got.stop.at_text, expected.stop.at_text);
+          EXPECT_EQ(got.stop.offset, expected.stop.offset);
+          // A word longer than a piece is read on through the stream:
+          // only the piece's part of it is at hand.
+          if (piece >= numread::ReadStop::kTextBytes) {
+            EXPECT_EQ(got.stop.text, expected.stop.text);
+          }
           const std::size_t n = expected.rows.size();
           if (n > 0) {
             EXPECT_EQ(in.fail(), expected.stored < n * (n + 1));
