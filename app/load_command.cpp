@@ -13,7 +13,7 @@
 #include "number_read.h"
 #include "progress_line.h"
 #include "storage_failure.h"
-#include "task_pool.h"
+#include "text_threads.h"
 #include "texts.h"
 #include "typed_name.h"
 
@@ -114,7 +114,7 @@ void loadCommand(TMatrix<double>& a_b, int threads) {
   const bool acceptable = name.bytes >= 1 && name.bytes <= kMaxFileNameBytes;
   files::InputFile in_file(acceptable ? name.kept : std::string());
   if (in_file.isOpen()) {
-    TaskPool& pool = textThreads(threads);
+    tasks::TaskPool& pool = textThreads(threads);
     // A long load shows how far it has come; the line is gone before the
     // matrix shows.
     ProgressLine progress(0);

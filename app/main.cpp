@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "console.h"
-#include "step_threads_setting.h"
+#include "threads_setting.h"
 #include "texts.h"
 
 int main(int argc, char* argv[]) {
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
   // menu page; elsewhere it goes to standard error now.
   const bool screen_is_cleared = isatty(STDOUT_FILENO) != 0 && isatty(STDERR_FILENO) != 0;
   std::ostringstream held;
-  session.step_threads = stepThreadsFromEnvironment(screen_is_cleared ? held : std::cerr);
+  session.threads = threadsFromEnvironment(screen_is_cleared ? held : std::cerr);
   console::setDroppedLineNotice(texts::kLineDropped);
   console::takeKeyboard();
   std::cout.setf(std::ios_base::showpoint);

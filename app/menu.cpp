@@ -33,7 +33,7 @@ void runMenu(Session& session, std::string_view under_first_page) {
     if (!under_first_page.empty()) std::cerr << std::exchange(under_first_page, {}) << std::flush;
     switch (readMenuKey()) {
       case '1':
-        loadCommand(session.a_b, session.step_threads);
+        loadCommand(session.a_b, session.threads);
         break;
       case '2':
         accuracyCommand(session.sigma);

@@ -7,8 +7,8 @@
 #include "number_text.h"
 #include "progress_line.h"
 #include "solver.h"
-#include "step_threads_setting.h"
-#include "task_pool.h"
+#include "threads_setting.h"
+#include "text_threads.h"
 #include "texts.h"
 
 namespace {
@@ -68,11 +68,11 @@ void writeSolution(const Report& report, const TMatrix<double>& x) {
 void solveCommand(const Session& session) {
   TMatrix<double> x;
   console::clearScreen();
-  TaskPool& threads = textThreads(session.step_threads);
+  tasks::TaskPool& threads = textThreads(session.threads);
   const Report screen{std::cout, false, threads};
   writeHeadingAndSystem(screen, session);
   ProgressLine progress(session.max_step);
-  const SolveOptions options{session.step_threads, progress.callbacks(), warnThreadsNotStarted};
+  const SolveOptions options{session.threads, progress.callbacks(), warnThreadsNotStarted};
   x = solveLoaded(session.a_b, session.sigma, session.max_step, options);
   // Keys pressed while the solve ran are not the answer to the report.
   console::dropTypedKeys();

@@ -55,7 +55,7 @@ install(FILES
   matrix/tmatrix_fill.h
   number/number_read.h
   number/number_text.h
-  number/task_executor.h
+  tasks/task_executor.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/slae)
 
 install(TARGETS matrix number EXPORT slaeTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})

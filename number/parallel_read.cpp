@@ -280,7 +280,7 @@ class ParallelReader {
   // Copies the numbers of the oldest parsed pieces into the elements, in
   // order.
   void commit() {
-    numtext::detail::handOnInOrder(
+    tasks::handOnInOrder(
         commit_calls_, committed_,
         [this](std::uint64_t piece) {
           return slots_[piece % slots_.size()].ready.load(std::memory_order_acquire) == piece + 1;

@@ -88,7 +88,7 @@ class ParallelWriter {
 
   // Writes the oldest formatted groups, in order.
   void writeReady() {
-    numtext::detail::handOnInOrder(
+    tasks::handOnInOrder(
         write_calls_, written_,
         [this](std::uint64_t group) {
           return group < groups_ &&

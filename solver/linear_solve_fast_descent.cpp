@@ -69,7 +69,7 @@ TMatrix<double> solveInOnePass(std::vector<const double*> rows, const TMatrix<do
     std::vector<double> rhs;
     rhs.reserve(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) rhs.push_back(b(i, 1));
-    step.emplace(std::move(rows), std::move(rhs), solver::stepThreadsFor(n, options.threads));
+    step.emplace(std::move(rows), std::move(rhs), solver::threadsWorthStarting(n, options.threads));
   } catch (const std::bad_alloc&) {
     // The step's vectors, a few times n doubles, are storage like a
     // matrix's: without them the program stops as it does for a matrix.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <system_error>
 
 #include "descent_kernel.h"
 #include "step_length.h"
@@ -49,7 +48,7 @@ int oneThreadBlockRows(int n) {
 
 }  // namespace
 
-int stepThreadsFor(int n, int requested) { return n < kSmallestThreadedOrder ? 1 : requested; }
+int threadsWorthStarting(int n, int requested) { return n < kSmallestThreadedOrder ? 1 : requested; }
 
 OnePassStep::OnePassStep(std::vector<const double*> rows, std::vector<double> b, int threads,
                          SweepWay way)
@@ -59,10 +58,10 @@ OnePassStep::OnePassStep(std::vector<const double*> rows, std::vector<double> b,
   v_.s.resize(v_.b.size());
   const int used = std::min(threads, static_cast<int>(v_.rows.size()));
   if (used < 2) return;
-  try {
-    pool_ = std::make_unique<StepPool>(v_, used);
-  } catch (const std::system_error& e) {
-    threads_failure_ = e.what();
+  pool_ = std::make_unique<StepPool>(v_, used);
+  if (!pool_->startFailure().empty()) {
+    threads_failure_ = pool_->startFailure();
+    pool_.reset();
   }
 }
 

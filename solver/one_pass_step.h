@@ -21,7 +21,7 @@ class StepPool;
 
 // The threads worth starting for a step of order n when `requested` are
 // allowed: one where n is too small for more to gain.
-int stepThreadsFor(int n, int requested);
+int threadsWorthStarting(int n, int requested);
 
 // Which way the sweeps of a step with threads go: as SweepChoice finds
 // faster; or, so that tests can compare each path, every one on the

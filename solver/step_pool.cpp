@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "descent_kernel.h"
-#include "worker_signals.h"
+#include "start_workers.h"
 
 namespace solver {
 namespace {
@@ -64,19 +64,17 @@ StepPool::StepPool(StepVectors& v, int threads)
   for (int t = 0; t <= threads_; ++t)
     bounds_.push_back(static_cast<int>(static_cast<long long>(n_) * t / threads_));
   block_rows_ = rowsPerBlock(n_, 64);
-  const WorkerSignalMask mask;
-  try {
-    for (int t = 1; t < threads_; ++t) workers_.emplace_back(&StepPool::work, this, t);
-  } catch (...) {
-    open(Call::kStop);
-    for (std::thread& worker : workers_) worker.join();
-    throw;
-  }
+  start_failure_ = tasks::startWorkers(workers_, threads_ - 1, [this](int t) { work(t); });
+  // A sweep needs every slice: without them all the pool is of no use.
+  if (!start_failure_.empty()) stopWorkers();
 }
 
-StepPool::~StepPool() {
+StepPool::~StepPool() { stopWorkers(); }
+
+void StepPool::stopWorkers() {
   open(Call::kStop);
   for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
 }
 
 int StepPool::joined() const { return joinedOf(call_.load(std::memory_order_acquire)); }
@@ -149,7 +147,7 @@ bool StepPool::overdue() {
 }
 
 template <class Done>
-bool StepPool::awaitBlocks(int t, WakeWord& blocks, Done done) {
+bool StepPool::awaitBlocks(int t, tasks::WakeWord& blocks, Done done) {
   for (int i = 0;; ++i) {
     const int seen = blocks.load();
     if (stopped()) return false;

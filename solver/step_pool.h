@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,14 +28,16 @@ namespace solver {
 class StepPool {
  public:
   // Starts threads - 1 workers over v, which must outlive the pool
-  // (2 <= threads <= the order). Throws std::system_error when the system
-  // cannot start them.
+  // (2 <= threads <= the order).
   StepPool(StepVectors& v, int threads);
   ~StepPool();
   StepPool(const StepPool&) = delete;
   StepPool& operator=(const StepPool&) = delete;
 
   int threads() const { return threads_; }
+  // Why the system would not start every worker, in its words; empty when
+  // it did. A pool that could not start them all is not to be called.
+  const std::string& startFailure() const { return start_failure_; }
 
   // r and s of this step for v.x, and (r, r) in rr. Gives up when the
   // sweep has not ended `limit` seconds after it began, as when its
@@ -56,7 +59,7 @@ class StepPool {
   enum class Call : Word { kSweep, kAnswer, kStop };
 
   struct alignas(64) Counter {
-    WakeWord blocks;  // blocks of rows whose dot products passed this slice
+    tasks::WakeWord blocks;  // blocks of rows whose dot products passed this slice
   };
 
   StepVectors& v_;
@@ -67,12 +70,14 @@ class StepPool {
   std::vector<double> partial_;  // the rows' dot products, as far as they have come
   std::unique_ptr<Counter[]> progress_;
   alignas(64) std::atomic<Word> call_{0};  // the call under way, as callWord() packs it
-  alignas(64) WakeWord bell_;              // rung after each new call
+  alignas(64) tasks::WakeWord bell_;              // rung after each new call
   Word generation_ = 0;                    // the calling thread's count of calls
   Clock::time_point deadline_;  // the calling thread's, for the sweep under way
   double rr_ = 0.0;             // written by the last slice before it leaves
   std::vector<std::thread> workers_;
+  std::string start_failure_;
 
+  void stopWorkers();
   // Opens a new call once every worker has left the last one.
   void open(Call call);
   // Closes the call under way to joins and wakes the workers inside.
@@ -99,7 +104,7 @@ class StepPool {
   bool sweepSlice(int t);
   // Waits for done(blocks) as slice t; false when the sweep is stopped.
   template <class Done>
-  bool awaitBlocks(int t, WakeWord& blocks, Done done);
+  bool awaitBlocks(int t, tasks::WakeWord& blocks, Done done);
   // The calling thread's look at the clock: past the deadline it stops
   // the sweep and returns true.
   bool overdue();

@@ -129,10 +129,10 @@ TEST(OnePassStep, ZeroDirectionKeepsX) {
 }
 
 TEST(OnePassStep, ThreadsOnlyWhereTheOrderIsLargeEnough) {
-  EXPECT_EQ(solver::stepThreadsFor(4000, 4), 4);
-  EXPECT_EQ(solver::stepThreadsFor(400, 4), 4);
-  EXPECT_EQ(solver::stepThreadsFor(399, 4), 1);
-  EXPECT_EQ(solver::stepThreadsFor(4000, 1), 1);
+  EXPECT_EQ(solver::threadsWorthStarting(4000, 4), 4);
+  EXPECT_EQ(solver::threadsWorthStarting(400, 4), 4);
+  EXPECT_EQ(solver::threadsWorthStarting(399, 4), 1);
+  EXPECT_EQ(solver::threadsWorthStarting(4000, 1), 1);
 }
 
 // Threads the system cannot start are told of once, before the first

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace numtext::detail {
+namespace tasks {
 
 // Calls hand_on(k) for k = handed, handed + 1, ... while ready(k), and
 // counts each in handed (waking its waiters). A thread calls it after it
@@ -30,4 +30,4 @@ void handOnInOrder(std::atomic<std::uint64_t>& calls, std::atomic<std::uint64_t>
   }
 }
 
-}  // namespace numtext::detail
+}  // namespace tasks

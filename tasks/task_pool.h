@@ -1,19 +1,26 @@
-// The program's threads for the text of a matrix: an executor whose
-// workers start at its first run and wait between runs.
+// A pool of threads for the text of a matrix: an executor whose workers
+// start at its first run and wait between runs.
 #pragma once
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "task_executor.h"
 
-class TaskPool final : public tasks::Executor {
+namespace tasks {
+
+class TaskPool final : public Executor {
  public:
+  // Told, when not all the workers could start, why (in the system's
+  // words) and how many threads the pool then runs on.
+  using NotStarted = std::function<void(std::string_view reason, int threads)>;
+
   // threads counts the calling thread, which works in every run.
-  explicit TaskPool(int threads);
+  explicit TaskPool(int threads, NotStarted not_started = {});
   ~TaskPool();
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
@@ -23,6 +30,7 @@ class TaskPool final : public tasks::Executor {
 
  private:
   int threads_;
+  NotStarted not_started_;
   bool started_ = false;
   std::vector<std::thread> workers_;
 
@@ -42,6 +50,4 @@ class TaskPool final : public tasks::Executor {
   void takeTasks(std::unique_lock<std::mutex>& lock);
 };
 
-// The pool the load and the report run on, of `threads` threads: one
-// pool, made anew only when another count is asked for.
-TaskPool& textThreads(int threads);
+}  // namespace tasks

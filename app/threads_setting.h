@@ -9,7 +9,7 @@
 #include <string_view>
 
 // The largest number of threads the step is given.
-inline constexpr int kMaxStepThreads = 256;
+inline constexpr int kMostThreads = 256;
 
 // The default's cap: the step is bound by memory bandwidth, and on this
 // shared machine 15 threads took 0.7 to 1.3 times the time of eight at
@@ -18,20 +18,20 @@ inline constexpr int kMaxStepThreads = 256;
 inline constexpr int kDefaultMostThreads = 8;
 
 // The thread count a value of SLAE_THREADS asks for: a positive decimal
-// number (larger ones count as kMaxStepThreads + 1); nothing for any other
+// number (larger ones count as kMostThreads + 1); nothing for any other
 // text.
-std::optional<int> parseStepThreads(std::string_view text);
+std::optional<int> parseThreads(std::string_view text);
 
 // The threads for a value of SLAE_THREADS (nullptr when it is not set) with
 // `cpus` processors usable: the default when unset; one, with a warning
 // line on `warnings`, when it is not a positive number; at most cpus and
-// kMaxStepThreads, with a line naming the count used when it asks for more.
-int stepThreadsFor(const char* value, int cpus, std::ostream& warnings = std::cerr);
+// kMostThreads, with a line naming the count used when it asks for more.
+int threadsSetting(const char* value, int cpus, std::ostream& warnings = std::cerr);
 
-// stepThreadsFor the environment's SLAE_THREADS and the processors this
+// threadsSetting for the environment's SLAE_THREADS and the processors this
 // process may use. The program reads it once, at start, so that a warning
 // comes before anything is on the screen.
-int stepThreadsFromEnvironment(std::ostream& warnings = std::cerr);
+int threadsFromEnvironment(std::ostream& warnings = std::cerr);
 
 // The line on standard error that says the step's threads could not be
 // started, for the reason the system gives, and that the step runs on one.

@@ -14,7 +14,7 @@
 #include <climits>
 #include <cstdint>
 
-namespace solver {
+namespace tasks {
 
 class WakeWord {
  public:
@@ -43,4 +43,4 @@ class WakeWord {
   std::atomic<std::int32_t> sleepers_{0};
 };
 
-}  // namespace solver
+}  // namespace tasks

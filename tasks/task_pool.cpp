@@ -1,12 +1,14 @@
 #include "task_pool.h"
 
-#include <memory>
-#include <exception>
+#include <string>
+#include <utility>
 
-#include "step_threads_setting.h"
-#include "worker_signals.h"
+#include "start_workers.h"
 
-TaskPool::TaskPool(int threads) : threads_(threads < 1 ? 1 : threads) {}
+namespace tasks {
+
+TaskPool::TaskPool(int threads, NotStarted not_started)
+    : threads_(threads < 1 ? 1 : threads), not_started_(std::move(not_started)) {}
 
 TaskPool::~TaskPool() {
   {
@@ -19,14 +21,11 @@ TaskPool::~TaskPool() {
 
 void TaskPool::start() {
   started_ = true;
-  const solver::WorkerSignalMask mask;
-  try {
-    while (static_cast<int>(workers_.size()) < threads_ - 1) workers_.emplace_back(&TaskPool::work, this);
-  } catch (const std::exception& e) {
-    // The threads that started do the work; the calling thread always can.
-    threads_ = static_cast<int>(workers_.size()) + 1;
-    warnTextThreadsNotStarted(e.what(), threads_);
-  }
+  const std::string failure = startWorkers(workers_, threads_ - 1, [this](int) { work(); });
+  if (failure.empty()) return;
+  // The threads that started do the work; the calling thread always can.
+  threads_ = static_cast<int>(workers_.size()) + 1;
+  if (not_started_) not_started_(failure, threads_);
 }
 
 void TaskPool::run(int count, const std::function<void(int task)>& task) {
@@ -64,12 +63,4 @@ void TaskPool::work() {
   }
 }
 
-TaskPool& textThreads(int threads) {
-  static std::unique_ptr<TaskPool> pool;
-  static int asked = 0;
-  if (!pool || asked != threads) {
-    pool = std::make_unique<TaskPool>(threads);
-    asked = threads;
-  }
-  return *pool;
-}
+}  // namespace tasks

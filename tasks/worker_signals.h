@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-namespace solver {
+namespace tasks {
 
 // While it lives, the calling thread has every signal blocked but those
 // that a thread's own fault or write raises, so that threads started
@@ -30,4 +30,4 @@ class WorkerSignalMask {
   sigset_t previous_;
 };
 
-}  // namespace solver
+}  // namespace tasks

@@ -21,13 +21,4 @@ class Executor {
   ~Executor() = default;
 };
 
-// Runs every task on the calling thread, in order.
-class InlineExecutor final : public Executor {
- public:
-  int concurrency() const override { return 1; }
-  void run(int count, const std::function<void(int task)>& task) override {
-    for (int t = 0; t < count; ++t) task(t);
-  }
-};
-
 }  // namespace tasks

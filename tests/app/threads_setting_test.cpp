@@ -1,5 +1,5 @@
 // The reading of SLAE_THREADS and the program's lines about the threads.
-#include "step_threads_setting.h"
+#include "threads_setting.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(StepThreadsSetting, ParsesPositiveNumbersOnly) {
       {"4x", std::nullopt},            {" 4", std::nullopt},  {"+4", std::nullopt},
       {"2.5", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(parseStepThreads(c.text), c.threads) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(parseThreads(c.text), c.threads) << c.text;
 }
 
 // Each case sets the environment, so each runs in a child.
@@ -35,7 +35,7 @@ TEST(StepThreadsSettingDeathTest, AValueThatIsNotAPositiveNumberWarnsAndGivesOne
     EXPECT_EXIT(
         {
           setenv("SLAE_THREADS", value, 1);
-          std::exit(stepThreadsFromEnvironment() == 1 ? 0 : 1);
+          std::exit(threadsFromEnvironment() == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0),
         "^slae: SLAE_THREADS=\"" + std::string(value) +
@@ -65,7 +65,7 @@ TEST(StepThreadsSettingDeathTest, NeverMoreThanTheProcessorsOrTheMost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.value ? c.value : "unset") + ", " + std::to_string(c.cpus) + " cpus");
-    EXPECT_EXIT(std::exit(stepThreadsFor(c.value, c.cpus) == c.threads ? 0 : 1), testing::ExitedWithCode(0),
+    EXPECT_EXIT(std::exit(threadsSetting(c.value, c.cpus) == c.threads ? 0 : 1), testing::ExitedWithCode(0),
                 "^" + std::string(c.line) + "$");
   }
 }
@@ -91,7 +91,7 @@ TEST(TextThreadsDeathTest, ThreadsThatCannotStartAreToldOfAndTheTasksRun) {
   EXPECT_EXIT(
       {
         if (!limitAddressSpace(std::uint64_t{4} << 20)) std::exit(2);
-        TaskPool pool(4);
+        tasks::TaskPool pool(4, warnTextThreadsNotStarted);
         std::vector<int> runs(100, 0);
         pool.run(100, [&](int task) { ++runs[static_cast<std::size_t>(task)]; });
         pool.run(100, [&](int task) { ++runs[static_cast<std::size_t>(task)]; });

@@ -1,4 +1,4 @@
-#include "step_threads_setting.h"
+#include "threads_setting.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,21 +7,21 @@
 #include "cpu_count.h"
 #include "texts.h"
 
-std::optional<int> parseStepThreads(std::string_view text) {
+std::optional<int> parseThreads(std::string_view text) {
   if (text.empty()) return std::nullopt;
   int value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-    value = std::min(kMaxStepThreads + 1, value * 10 + (c - '0'));
+    value = std::min(kMostThreads + 1, value * 10 + (c - '0'));
   }
   if (value == 0) return std::nullopt;
   return value;
 }
 
-int stepThreadsFor(const char* value, int cpus, std::ostream& warnings) {
-  const int most = std::min(cpus, kMaxStepThreads);
+int threadsSetting(const char* value, int cpus, std::ostream& warnings) {
+  const int most = std::min(cpus, kMostThreads);
   if (value == nullptr) return std::min(most, kDefaultMostThreads);
-  const std::optional<int> threads = parseStepThreads(value);
+  const std::optional<int> threads = parseThreads(value);
   if (!threads) {
     warnings << texts::kThreadsValueStart << value << texts::kThreadsValueEnd << std::endl;
     return 1;
@@ -31,8 +31,8 @@ int stepThreadsFor(const char* value, int cpus, std::ostream& warnings) {
   return most;
 }
 
-int stepThreadsFromEnvironment(std::ostream& warnings) {
-  return stepThreadsFor(std::getenv("SLAE_THREADS"), usableCpus(""), warnings);
+int threadsFromEnvironment(std::ostream& warnings) {
+  return threadsSetting(std::getenv("SLAE_THREADS"), usableCpus(""), warnings);
 }
 
 void warnThreadsNotStarted(std::string_view reason) {

@@ -1,0 +1,15 @@
+#include "text_threads.h"
+
+#include <memory>
+
+#include "threads_setting.h"
+
+tasks::TaskPool& textThreads(int threads) {
+  static std::unique_ptr<tasks::TaskPool> pool;
+  static int asked = 0;
+  if (!pool || asked != threads) {
+    pool = std::make_unique<tasks::TaskPool>(threads, warnTextThreadsNotStarted);
+    asked = threads;
+  }
+  return *pool;
+}
