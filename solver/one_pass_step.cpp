@@ -95,17 +95,17 @@ double OnePassStep::sweep() {
   if (!pool_) return sweepOneThread();
   if (way_ == SweepWay::kThreads) return sweepOnThreads(std::numeric_limits<double>::infinity());
   if (way_ == SweepWay::kGivenUp) return sweepOnThreads(0.0);
-  bool on_threads = choice_.threadsNext();
+  double rr = 0.0;
   // A call that costs next to nothing tells first whether the threads have
-  // cores to run on.
-  if (on_threads) on_threads = choice_.answered(pool_->answerTime(choice_.answerLimit()));
-  const auto start = std::chrono::steady_clock::now();
-  const auto seconds = [start] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  // A sweep given up on the threads charges them with the whole of it.
-  const double rr = on_threads ? sweepOnThreads(choice_.sweepLimit()) : sweepOneThread();
-  choice_.took(on_threads, seconds());
+  // cores to run on; a sweep given up on the threads charges them with the
+  // whole of it.
+  choice_.sweep([this](double limit) { return pool_->answerTime(limit); },
+                [this, &rr](bool on_threads, double limit) {
+                  const auto start = std::chrono::steady_clock::now();
+                  rr = on_threads ? sweepOnThreads(limit) : sweepOneThread();
+                  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                      .count();
+                });
   return rr;
 }
 

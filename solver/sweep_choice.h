@@ -57,6 +57,19 @@ class SweepChoice {
     return false;
   }
 
+  // One sweep, the whole protocol: when the threads are next they are
+  // asked to answer first, answer_time(answerLimit()) giving the seconds
+  // they took; then run(on_threads, sweepLimit()) runs the sweep that way
+  // (on the threads given up past the limit) and returns the seconds it
+  // took. Returns whether it ran on the threads.
+  template <class AnswerTime, class Run>
+  bool sweep(AnswerTime answer_time, Run run) {
+    bool on_threads = threadsNext();
+    if (on_threads) on_threads = answered(answer_time(answerLimit()));
+    took(on_threads, run(on_threads, sweepLimit()));
+    return on_threads;
+  }
+
   // The sweep just run took `seconds`, on the threads or on one.
   void took(bool on_threads, double seconds) {
     ++steps_;

@@ -9,17 +9,17 @@
 
 #include <csignal>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "mixed_system.h"
 #include "number_text.h"
+#include "reference_descent.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -28,23 +28,7 @@ namespace {
 constexpr int kOrder = 420;
 constexpr int kSteps = 3;
 
-struct System {
-  std::vector<std::vector<double>> a;
-  std::vector<double> b;
-};
-
-System mixedSystem(int n) {
-  std::mt19937_64 gen(20261225);
-  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
-  std::uniform_int_distribution<int> exponent(-30, 30);
-  const auto value = [&] { return std::ldexp(mantissa(gen), exponent(gen)); };
-  System system{std::vector<std::vector<double>>(n, std::vector<double>(n)), std::vector<double>(n)};
-  for (int i = 0; i < n; ++i) {
-    for (double& a_ij : system.a[i]) a_ij = value();
-    system.b[i] = value();
-  }
-  return system;
-}
+using System = MixedSystem;
 
 // The file: every number with the digits that give it back exactly.
 std::string fileText(const System& system) {
@@ -63,29 +47,9 @@ std::string fileText(const System& system) {
 
 // The solution's printed elements after the steps, the direction's sums
 // running up in i as the program's do, or down.
-std::vector<std::string> printedSolution(const System& system, bool sums_down) {
-  const std::size_t n = system.b.size();
-  std::vector<double> x = system.b, r(n), s(n);
-  for (int k = 0; k < kSteps; ++k) {
-    for (std::size_t i = 0; i < n; ++i) {
-      double dot = 0.0;
-      for (std::size_t j = 0; j < n; ++j) dot = system.a[i][j] * x[j] + dot;
-      r[i] = system.b[i] - dot;
-    }
-    for (std::size_t j = 0; j < n; ++j) {
-      s[j] = 0.0;
-      for (std::size_t k2 = 0; k2 < n; ++k2) {
-        const std::size_t i = sums_down ? n - 1 - k2 : k2;
-        s[j] = system.a[i][j] * r[i] + s[j];
-      }
-    }
-    double rr = 0.0, ss = 0.0;
-    for (double ri : r) rr = ri * ri + rr;
-    for (double sj : s) ss = sj * sj + ss;
-    for (std::size_t j = 0; j < n; ++j) x[j] = x[j] + s[j] * (rr / ss);
-  }
+std::vector<std::string> printedSolution(const System& system, DirectionSums sums) {
   std::vector<std::string> printed;
-  for (double xi : x) {
+  for (double xi : referenceDescent(system.a, system.b, 0.0, kSteps, sums).x) {
     char text[numtext::kMaxNumberText];
     printed.emplace_back(text, numtext::formatNumber(xi, false, text));
   }
@@ -98,10 +62,10 @@ std::string fileContents(const std::filesystem::path& path) {
 }
 
 TEST(ThreadsSession, EveryThreadCountGivesTheOneThreadBytes) {
-  const System system = mixedSystem(kOrder);
+  const System system = mixedSystem(kOrder, 20261225);
   int differing = 0;
-  const std::vector<std::string> up = printedSolution(system, false);
-  const std::vector<std::string> down = printedSolution(system, true);
+  const std::vector<std::string> up = printedSolution(system, DirectionSums::kUp);
+  const std::vector<std::string> down = printedSolution(system, DirectionSums::kDown);
   for (std::size_t i = 0; i < up.size(); ++i) differing += up[i] != down[i] ? 1 : 0;
   ASSERT_GT(differing, 0) << "the data would not show a change of order";
 
@@ -139,7 +103,7 @@ TEST(ThreadsSession, EveryThreadCountGivesTheOneThreadBytes) {
 // threads take a write's own signal as the program's main thread does.
 TEST(ThreadsSession, AScreenReaderThatGoesAwayEndsTheProgramOnEveryThread) {
   const ScratchDir dir;
-  std::ofstream(dir.path() / "system.txt", std::ios::binary) << fileText(mixedSystem(kOrder));
+  std::ofstream(dir.path() / "system.txt", std::ios::binary) << fileText(mixedSystem(kOrder, 20261225));
   std::ofstream(dir.path() / "cut.sh")
       << "printf '1system.txt\\n 4 \\033' | SLAE_THREADS=4 '" << SLAE_PATH
       << "' 2>/dev/null | head -c 1000 >/dev/null\nexit ${PIPESTATUS[1]}\n";

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,36 +14,18 @@
 #include "capture_stdout.h"
 #include "descent_kernel.h"
 #include "matrix_rows.h"
+#include "mixed_system.h"
 #include "one_pass_step.h"
 #include "reference_descent.h"
 #include "solver.h"
 
 namespace {
 
-// Mixed signs and magnitudes from 2^-30 to 2^30, so that any change in the
-// order of a sum shows in its rounding.
-struct System {
-  Rows a;
-  std::vector<double> b;
-};
-
-System randomSystem(int n, std::mt19937_64& gen) {
-  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
-  std::uniform_int_distribution<int> exponent(-30, 30);
-  const auto value = [&] { return std::ldexp(mantissa(gen), exponent(gen)); };
-  System system{Rows(static_cast<std::size_t>(n)), std::vector<double>(static_cast<std::size_t>(n))};
-  for (int i = 0; i < n; ++i) {
-    for (int k = 0; k < n; ++k) system.a[i].push_back(value());
-    system.b[i] = value();
-  }
-  return system;
-}
+using System = MixedSystem;
 
 std::vector<double> stepped(const System& system, int threads, int steps,
                             solver::SweepWay way = solver::SweepWay::kChosen) {
-  std::vector<const double*> rows;
-  for (const std::vector<double>& row : system.a) rows.push_back(row.data());
-  solver::OnePassStep step(rows, system.b, threads, way);
+  solver::OnePassStep step(system.rows(), system.b, threads, way);
   for (int k = 0; k < steps; ++k) step.advance();
   return step.x();
 }
@@ -83,11 +64,10 @@ TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreadsAndEveryBuild) 
   const KernelWidthGuard guard;
   const std::vector<solver::KernelWidth> widths = solver::runnableKernelWidths();
   EXPECT_EQ(guard.chosen, widths.back());
-  std::mt19937_64 gen(20261222);
   int reordered_differences = 0;
   for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 33, 100, 257, 1000}) {
     SCOPED_TRACE("n = " + std::to_string(n));
-    const System system = randomSystem(n, gen);
+    const System system = mixedSystem(n, 20261222 + static_cast<std::uint64_t>(n));
     const std::vector<double> want = referenceDescent(system.a, system.b, 0.0, kSteps).x;
     for (solver::KernelWidth width : widths) {
       SCOPED_TRACE("build " + std::to_string(static_cast<int>(width)));
@@ -113,10 +93,8 @@ TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreadsAndEveryBuild) 
 }
 
 TEST(OnePassStep, ThreadsBeyondTheOrderAreNotStarted) {
-  std::mt19937_64 gen(7);
-  const System system = randomSystem(3, gen);
-  std::vector<const double*> rows;
-  for (const std::vector<double>& row : system.a) rows.push_back(row.data());
+  const System system = mixedSystem(3, 7);
+  const std::vector<const double*> rows = system.rows();
   EXPECT_EQ(solver::OnePassStep(rows, system.b, 8).threads(), 3);
   EXPECT_EQ(solver::OnePassStep(rows, system.b, 1).threads(), 1);
 }
@@ -142,8 +120,7 @@ TEST(OnePassStep, ThreadsOnlyWhereTheOrderIsLargeEnough) {
 TEST(OnePassStepDeathTest, ThreadsThatCannotStartAreToldOfAndTheSolveGoesOn) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers need address space at every thread start";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  std::mt19937_64 gen(11);
-  const System system = randomSystem(400, gen);
+  const System system = mixedSystem(400, 11);
   EXPECT_EXIT(
       {
         const std::vector<double> want = referenceDescent(system.a, system.b, 0.0, kSteps).x;

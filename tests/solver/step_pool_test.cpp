@@ -7,32 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <random>
 #include <vector>
 
 #include "ends_within.h"
+#include "mixed_system.h"
 #include "one_pass_step.h"
 
 namespace {
 
-struct System {
-  std::vector<std::vector<double>> a;
-  std::vector<const double*> rows;
-  std::vector<double> b;
+struct System : MixedSystem {
+  std::vector<const double*> starts = rows();
 };
 
-System mixedSystem(int n) {
-  std::mt19937_64 gen(11);
-  std::uniform_real_distribution<double> value(-1.0, 1.0);
-  System system{std::vector<std::vector<double>>(n, std::vector<double>(n)), {}, std::vector<double>(n)};
-  for (auto& row : system.a) {
-    for (double& a_ij : row) a_ij = std::ldexp(value(gen), static_cast<int>(gen() % 40) - 20);
-    system.rows.push_back(row.data());
-  }
-  for (double& b_i : system.b) b_i = value(gen);
-  return system;
-}
+System systemOf(int n) { return {mixedSystem(n, 11)}; }
 
 // x after the step from the pool's r and s, as the step forms it.
 std::vector<double> steppedX(const solver::StepVectors& v, double rr) {
@@ -44,12 +31,12 @@ std::vector<double> steppedX(const solver::StepVectors& v, double rr) {
 }
 
 TEST(StepPool, ASweepGivenUpLeavesThePoolFitForTheNext) {
-  const System system = mixedSystem(600);
-  solver::OnePassStep one(system.rows, system.b, 1);
+  const System system = systemOf(600);
+  solver::OnePassStep one(system.starts, system.b, 1);
   const double want_rr = one.advance();
   for (int threads : {2, 5}) {
     SCOPED_TRACE(threads);
-    solver::StepVectors v{system.rows, system.b, system.b, std::vector<double>(600),
+    solver::StepVectors v{system.starts, system.b, system.b, std::vector<double>(600),
                           std::vector<double>(600)};
     solver::StepPool pool(v, threads);
     double rr = 0.0;
@@ -66,14 +53,14 @@ TEST(StepPool, ASweepGivenUpLeavesThePoolFitForTheNext) {
 // once, over and over, must each end, and the pool then sweeps as one
 // thread does.
 TEST(StepPool, EveryCallEndsOnOneProcessorAndOnTwo) {
-  const System system = mixedSystem(600);
-  solver::OnePassStep one(system.rows, system.b, 1);
+  const System system = systemOf(600);
+  solver::OnePassStep one(system.starts, system.b, 1);
   const double want_rr = one.advance();
   for (int cpus : {1, 2}) {
     SCOPED_TRACE(std::to_string(cpus) + " processors");
     const std::optional<int> status = exitStatusWithin(std::chrono::seconds(60), [&] {
       if (!pinToCpus(cpus)) return 2;
-      solver::StepVectors v{system.rows, system.b, system.b, std::vector<double>(600),
+      solver::StepVectors v{system.starts, system.b, system.b, std::vector<double>(600),
                             std::vector<double>(600)};
       solver::StepPool pool(v, 6);
       double rr = 0.0;
@@ -93,10 +80,10 @@ TEST(StepPool, EveryCallEndsOnOneProcessorAndOnTwo) {
 // Whole solves as the program runs them, short and many, each starting
 // its threads afresh and choosing between them and one thread.
 TEST(StepPool, ManyShortThreadedSolvesEnd) {
-  const System system = mixedSystem(1000);
+  const System system = systemOf(1000);
   const std::optional<int> status = exitStatusWithin(std::chrono::seconds(120), [&] {
     for (int solve = 0; solve < 60; ++solve) {
-      solver::OnePassStep step(system.rows, system.b, 8);
+      solver::OnePassStep step(system.starts, system.b, 8);
       for (int k = 0; k < 40; ++k) step.advance();
     }
     return 0;

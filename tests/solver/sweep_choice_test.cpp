@@ -24,14 +24,15 @@ Sweeps run(solver::SweepChoice& choice, int first, int steps, const Seconds& swe
         const Answer& answer) {
   Sweeps r;
   for (int k = first; k < first + steps; ++k) {
-    bool threads = choice.threadsNext();
-    if (threads) {
-      r.seconds += answer(k);
-      threads = choice.answered(answer(k));
-    }
-    const double t = sweep(threads, k);
-    choice.took(threads, t);
-    r.seconds += t;
+    const bool threads = choice.sweep(
+        [&](double) {
+          r.seconds += answer(k);
+          return answer(k);
+        },
+        [&](bool on_threads, double) {
+          r.seconds += sweep(on_threads, k);
+          return sweep(on_threads, k);
+        });
     r.on_threads += threads ? 1 : 0;
   }
   return r;
@@ -101,12 +102,19 @@ TEST(SweepChoice, FollowsTheMachineWhenItsLoadChanges) {
 // over that, so that one slow sweep does not end it.
 TEST(SweepChoice, ATryIsGivenUpSoonerThanTheWayKept) {
   solver::SweepChoice choice;
-  choice.took(false, 2.0);
-  EXPECT_TRUE(choice.threadsNext());
-  EXPECT_EQ(choice.sweepLimit(), 2.0);
-  choice.took(true, 1.0);
-  ASSERT_TRUE(choice.threadsNext());
-  EXPECT_GT(choice.sweepLimit(), 2.0 * 1.2);
+  double limit = 0.0;
+  const auto quick = [](double) { return 1e-6; };
+  const auto taking = [&limit](double seconds) {
+    return [&limit, seconds](bool, double sweep_limit) {
+      limit = sweep_limit;
+      return seconds;
+    };
+  };
+  EXPECT_FALSE(choice.sweep(quick, taking(2.0)));
+  EXPECT_TRUE(choice.sweep(quick, taking(1.0)));
+  EXPECT_EQ(limit, 2.0);
+  EXPECT_TRUE(choice.sweep(quick, taking(1.0)));
+  EXPECT_GT(limit, 2.0 * 1.2);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The descent iteration written out plainly over std::vector, in the same
-// order of operations, as the yardstick the solver must match bit for bit.
+// order of operations, as the yardstick the solver must match bit for bit;
+// or with the direction's sums running down in i, as a solver that
+// reordered them would give.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+enum class DirectionSums { kUp, kDown };
 
 struct ReferenceResult {
   std::vector<double> x;
@@ -13,7 +17,8 @@ struct ReferenceResult {
 
 inline ReferenceResult referenceDescent(const std::vector<std::vector<double>>& a,
                                         const std::vector<double>& b, double sigma,
-                                        std::int32_t max_step) {
+                                        std::int32_t max_step,
+                                        DirectionSums sums = DirectionSums::kUp) {
   const std::size_t n = b.size();
   ReferenceResult result{b, 0};
   std::vector<double>& x = result.x;
@@ -26,7 +31,10 @@ inline ReferenceResult referenceDescent(const std::vector<std::vector<double>>& 
     }
     for (std::size_t i = 0; i < n; ++i) {
       double sum = 0.0;
-      for (std::size_t k = 0; k < n; ++k) sum = a[k][i] * r[k] + sum;
+      for (std::size_t m = 0; m < n; ++m) {
+        const std::size_t k = sums == DirectionSums::kUp ? m : n - 1 - m;
+        sum = a[k][i] * r[k] + sum;
+      }
       s[i] = sum;
     }
     double rr = 0.0, ss = 0.0;
