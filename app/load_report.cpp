@@ -41,7 +41,7 @@ std::string shown(std::string_view text, std::size_t characters) {
       out += "...";
       break;
     }
-    const console::utf8::Decoded c = console::utf8::decode(text);
+    const console::DecodedUtf8 c = console::decodeUtf8(text);
     if (c.valid && !isControl(c.code_point)) {
       out.append(text.substr(0, c.length));
     } else {

@@ -24,7 +24,7 @@ void fitToWidth(std::string& text, int columns) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const bool starts_character = !console::utf8::isContinuation(byte);
+    const bool starts_character = !console::isUtf8Continuation(byte);
     if (starts_character && characters++ == room) {
       text.resize(i);
       return;

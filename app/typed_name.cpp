@@ -8,8 +8,8 @@
 
 namespace {
 
-using console::utf8::isContinuation;
-using console::utf8::sequenceLength;
+using console::isUtf8Continuation;
+using console::utf8SequenceLength;
 
 void readNameCharacters(std::streambuf& sb, const std::ctype<char>& ctype, TypedName& name,
                         std::ios_base::iostate& state) {
@@ -24,12 +24,12 @@ void readNameCharacters(std::streambuf& sb, const std::ctype<char>& ctype, Typed
     const char ch = Traits::to_char_type(c);
     if (ctype.is(std::ctype_base::space, ch)) return;
     const auto byte = static_cast<unsigned char>(ch);
-    if (isContinuation(byte) && continuations_left > 0) {
+    if (isUtf8Continuation(byte) && continuations_left > 0) {
       --continuations_left;
     } else {
       // A byte that starts no character is one of its own. The kept part
       // ends at the start of a character, never inside one.
-      continuations_left = sequenceLength(byte) > 1 ? sequenceLength(byte) - 1 : 0;
+      continuations_left = utf8SequenceLength(byte) > 1 ? utf8SequenceLength(byte) - 1 : 0;
       keeping = name.kept.size() < kKeptNameBytes;
     }
     ++name.bytes;

@@ -30,7 +30,7 @@ std::string toCp866(std::string_view text) {
   std::string result;
   result.reserve(text.size());
   while (!text.empty()) {
-    const utf8::Decoded decoded = utf8::decode(text);
+    const DecodedUtf8 decoded = decodeUtf8(text);
     result += decoded.valid ? toCodePage(decoded.code_point) : kMissing;
     text.remove_prefix(decoded.length);
   }

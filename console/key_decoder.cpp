@@ -108,7 +108,7 @@ void KeyDecoder::mouseReportValues() {
     int byte = take(Wait::kSequenceByte);
     if (byte >= 0xC2 && byte <= 0xDF) {
       byte = take(Wait::kSequenceByte);
-      if (byte >= 0 && utf8::isContinuation(static_cast<unsigned char>(byte))) continue;
+      if (byte >= 0 && isUtf8Continuation(static_cast<unsigned char>(byte))) continue;
       if (byte >= 0) {
         keep(byte);  // the next raw value
         continue;
@@ -123,10 +123,10 @@ void KeyDecoder::mouseReportValues() {
 // parts them: they are waited for as long as it takes. A byte that cannot
 // continue the character ends it and is kept for the next key.
 void KeyDecoder::skipUtf8Continuation(int lead) {
-  const std::size_t length = utf8::sequenceLength(static_cast<unsigned char>(lead));
+  const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(lead));
   for (std::size_t taken = 1; taken < length; ++taken) {
     const int byte = take(Wait::kForever);
-    if (byte >= 0 && utf8::isContinuation(static_cast<unsigned char>(byte))) continue;
+    if (byte >= 0 && isUtf8Continuation(static_cast<unsigned char>(byte))) continue;
     if (byte != kTimedOut) keep(byte);
     return;
   }

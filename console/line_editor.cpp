@@ -87,7 +87,7 @@ EditedLine LineEditor::editLine() {
       add(keys_.keyBytes(), keys_.keyBytes(), 1, true);
     } else if (key >= 0x80 && key <= 0xFF) {
       const std::string& bytes = keys_.keyBytes();
-      const utf8::Decoded decoded = utf8::decode(bytes);
+      const DecodedUtf8 decoded = decodeUtf8(bytes);
       if (!decoded.valid || decoded.length != bytes.size()) continue;
       const CharWidth width = charWidth(decoded.code_point);
       add(bytes, bytes, width.columns, width.known);
@@ -192,7 +192,7 @@ void LineEditor::layOut() {
   start_ = {};
   std::string_view prompt = fresh_row_ ? std::string_view() : lastRowOf(prompt_);
   while (!prompt.empty()) {
-    const utf8::Decoded decoded = utf8::decode(prompt);
+    const DecodedUtf8 decoded = decodeUtf8(prompt);
     start_ = advance(start_, decoded.valid ? charWidth(decoded.code_point).columns : 1);
     prompt.remove_prefix(decoded.length);
   }

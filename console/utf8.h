@@ -6,16 +6,16 @@
 #include <cstddef>
 #include <string_view>
 
-namespace console::utf8 {
+namespace console {
 
 // 10xxxxxx: a byte inside a character of more than one byte.
-constexpr bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+constexpr bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // How many bytes the character that `lead` starts has: 1 for ASCII, 2 for
 // the leads C2-DF, 3 for E0-EF, 4 for F0-F4. 0 for a byte that starts no
 // character: a continuation byte, C0 and C1 (they could only start overlong
 // forms of ASCII) and F5-FF (beyond U+10FFFF).
-constexpr std::size_t sequenceLength(unsigned char lead) {
+constexpr std::size_t utf8SequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
   if (lead < 0xC2) return 0;
   if (lead <= 0xDF) return 2;
@@ -24,7 +24,7 @@ constexpr std::size_t sequenceLength(unsigned char lead) {
   return 0;
 }
 
-struct Decoded {
+struct DecodedUtf8 {
   char32_t code_point;  // 0 when not valid
   std::size_t length;   // bytes that belong to the character, at least 1
   bool valid;
@@ -34,9 +34,9 @@ struct Decoded {
 // malformed one (a byte that starts nothing, a character cut short, an
 // overlong form, a surrogate) is not valid and reports the bytes that
 // belong to it, so that a reader can step over it as one piece.
-constexpr Decoded decode(std::string_view text) {
+constexpr DecodedUtf8 decodeUtf8(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = sequenceLength(lead);
+  const std::size_t length = utf8SequenceLength(lead);
   if (length == 1) return {lead, 1, true};
   if (length == 0) return {0, 1, false};
   // The lead keeps 7 - length payload bits; each continuation byte six.
@@ -44,7 +44,7 @@ constexpr Decoded decode(std::string_view text) {
   for (std::size_t taken = 1; taken < length; ++taken) {
     if (taken >= text.size()) return {0, taken, false};
     const auto byte = static_cast<unsigned char>(text[taken]);
-    if (!isContinuation(byte)) return {0, taken, false};
+    if (!isUtf8Continuation(byte)) return {0, taken, false};
     code_point = (code_point << 6) | (byte & 0x3Fu);
   }
   constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};  // below: overlong
@@ -54,4 +54,4 @@ constexpr Decoded decode(std::string_view text) {
   return {code_point, length, true};
 }
 
-}  // namespace console::utf8
+}  // namespace console

@@ -26,8 +26,8 @@ void iterate(double sigma, std::int32_t max_step, const SolveProgress& progress,
     ++k;
   }
   if (progress.finish) progress.finish();
-  std::cout << solver::texts::kStepCount << k << std::endl;
-  if (k == max_step) std::cout << solver::texts::kNotAttained << std::endl;
+  std::cout << solver::kStepCountLine << k << std::endl;
+  if (k == max_step) std::cout << solver::kNotAttainedLine << std::endl;
 }
 
 // A square system with a right-hand side column, the shape the one-pass

@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-namespace solver::texts {
+namespace solver {
 
 // "Число шагов: <k>", the steps counted.
-inline constexpr std::string_view kStepCount = "Число шагов: ";
+inline constexpr std::string_view kStepCountLine = "Число шагов: ";
 // After the count when the steps ran out before the accuracy was reached.
-inline constexpr std::string_view kNotAttained = "Заданная точность не достигнута";
+inline constexpr std::string_view kNotAttainedLine = "Заданная точность не достигнута";
 
-}  // namespace solver::texts
+}  // namespace solver

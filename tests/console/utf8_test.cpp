@@ -9,9 +9,9 @@
 
 namespace {
 
-using console::utf8::decode;
-using console::utf8::Decoded;
-using console::utf8::sequenceLength;
+using console::decodeUtf8;
+using console::DecodedUtf8;
+using console::utf8SequenceLength;
 
 TEST(Utf8, LeadBytesAtTheEdgesOfTheirRanges) {
   struct Case {
@@ -44,8 +44,8 @@ TEST(Utf8, LeadBytesAtTheEdgesOfTheirRanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto lead = static_cast<unsigned char>(c.bytes[0]);
-    EXPECT_EQ(sequenceLength(lead), c.sequence_length);
-    const Decoded decoded = decode(c.bytes);
+    EXPECT_EQ(utf8SequenceLength(lead), c.sequence_length);
+    const DecodedUtf8 decoded = decodeUtf8(c.bytes);
     EXPECT_EQ(decoded.valid, c.code_point != 0);
     EXPECT_EQ(decoded.code_point, c.code_point);
     EXPECT_EQ(decoded.length, c.decoded_length);
