@@ -12,7 +12,7 @@
 #include "load_report.h"
 #include "number_read.h"
 #include "progress_line.h"
-#include "storage_failure.h"
+#include "storage_budget.h"
 #include "text_threads.h"
 #include "texts.h"
 #include "typed_name.h"

@@ -46,7 +46,7 @@ install(FILES
   matrix/tmatrix_storage.h
   matrix/row_block_cache.h
   matrix/aligned_block.h
-  matrix/storage_failure.h
+  matrix/storage_budget.h
   matrix/tmatrix_io.h
   matrix/tmatrix_arithmetic.h
   matrix/tmatrix_product.h

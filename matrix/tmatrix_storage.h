@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "row_block_cache.h"
-#include "storage_failure.h"
+#include "storage_budget.h"
 
 namespace tmatrix::detail {
 

@@ -8,7 +8,7 @@
 #include "solver.h"
 #include "step_length.h"
 #include "step_lines.h"
-#include "storage_failure.h"
+#include "storage_budget.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "address_space_limit.h"
 #include "cgroup_tree.h"
 #include "memory_room.h"
-#include "storage_failure.h"
+#include "storage_budget.h"
 
 namespace {
 

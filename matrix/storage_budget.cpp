@@ -1,4 +1,4 @@
-#include "storage_failure.h"
+#include "storage_budget.h"
 
 #include <algorithm>
 #include <atomic>
