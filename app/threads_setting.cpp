@@ -32,7 +32,7 @@ int threadsSetting(const char* value, int cpus, std::ostream& warnings) {
 }
 
 int threadsFromEnvironment(std::ostream& warnings) {
-  return threadsSetting(std::getenv("SLAE_THREADS"), usableCpus(""), warnings);
+  return threadsSetting(std::getenv("SLAE_THREADS"), host::usableCpus(""), warnings);
 }
 
 void warnThreadsNotStarted(std::string_view reason) {

@@ -58,7 +58,7 @@ install(FILES
   tasks/task_executor.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/slae)
 
-install(TARGETS matrix number EXPORT slaeTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS matrix number system EXPORT slaeTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT slaeTargets NAMESPACE slae:: DESTINATION ${SLAE_CMAKE_DIR})
 
 configure_package_config_file(cmake/slaeConfig.cmake.in ${PROJECT_BINARY_DIR}/slaeConfig.cmake

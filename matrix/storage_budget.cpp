@@ -13,6 +13,8 @@ namespace tmatrix::detail {
 
 namespace {
 
+using host::kNoLimit;
+
 // Bytes of row tables and rows that live matrices hold, at the sizes asked
 // for; updated by every thread that builds or destroys a matrix.
 std::atomic<std::uint64_t> held_bytes{0};
@@ -39,7 +41,7 @@ std::uint64_t storageBytes(std::uint64_t rows, std::uint64_t cols, std::size_t e
 
 std::uint64_t storageRoom(std::uint64_t given_back) {
   const std::uint64_t held = held_bytes.load(std::memory_order_relaxed);
-  return roomForMatrices(measureMemory(), held - std::min(held, given_back));
+  return host::roomForMatrices(host::measureMemory(), held - std::min(held, given_back));
 }
 
 bool reserveStorage(int rows, int cols, std::size_t elem_size) {
@@ -50,7 +52,7 @@ bool reserveStorage(int rows, int cols, std::size_t elem_size) {
   const std::uint64_t measured = held_when_measured.load(std::memory_order_relaxed);
   if (bytes >= kMeasuredBytes || held + bytes >= measured + kMeasuredGrowth) {
     held_when_measured.store(held + bytes, std::memory_order_relaxed);
-    if (bytes > roomForMatrices(measureMemory(), held)) return false;
+    if (bytes > host::roomForMatrices(host::measureMemory(), held)) return false;
   }
   held_bytes.fetch_add(bytes, std::memory_order_relaxed);
   return true;

@@ -11,12 +11,12 @@
 
 #include "cgroup_files.h"
 
-namespace tmatrix::detail {
+namespace host {
 
 namespace {
 
-using cgroups::countOf;
-using cgroups::readSystemFile;
+using detail::countOf;
+using detail::readSystemFile;
 
 // The first decimal number at the start of text (after blanks); kNoLimit
 // when there is none.
@@ -79,8 +79,6 @@ std::optional<std::uint64_t> countIn(const std::string& directory, const char* n
   return countOf(readSystemFile(directory + "/" + name));
 }
 
-}  // namespace
-
 // A memory limit that is set: v1 gives an unset one as the largest count of
 // pages (9223372036854771712 bytes with 4 KiB pages), v2 as "max"; no
 // memory comes near 2^62 bytes.
@@ -88,12 +86,14 @@ std::optional<std::uint64_t> setLimit(std::optional<std::uint64_t> limit) {
   return limit && *limit < (std::uint64_t{1} << 62) ? limit : std::nullopt;
 }
 
+}  // namespace
+
 // A group without a limit is read no further: its usage and memory.stat
 // (summed by the kernel over every group below it) stay unread. Measured
 // on this v1 host, two ancestors without a limit: 121 us a reading, against
 // 180-193 us with them read.
 std::uint64_t cgroupMemoryRoom(const std::string& root) {
-  const cgroups::Directories groups = cgroups::directoriesOf(root, "memory");
+  const detail::Directories groups = detail::directoriesOf(root, "memory");
   std::uint64_t room = kNoLimit;
   for (std::size_t k = 0; k < groups.paths.size(); ++k) {
     const std::string& group = groups.paths[k];
@@ -119,7 +119,7 @@ std::uint64_t cgroupMemoryRoom(const std::string& root) {
   return room;
 }
 
-std::uint64_t meminfoBytes(std::string_view meminfo, std::string_view key) {
+std::uint64_t detail::meminfoBytes(std::string_view meminfo, std::string_view key) {
   const std::optional<std::string_view> value = valueOfKey(meminfo, key, ':');
   if (!value) return kNoLimit;
   const std::uint64_t kib = leadingNumber(*value);
@@ -128,7 +128,7 @@ std::uint64_t meminfoBytes(std::string_view meminfo, std::string_view key) {
 
 MemorySources measureMemory() {
   MemorySources sources;
-  sources.available = meminfoBytes(readSystemFile("/proc/meminfo"), "MemAvailable");
+  sources.available = detail::meminfoBytes(readSystemFile("/proc/meminfo"), "MemAvailable");
   if (sources.available == kNoLimit) {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long page_size = sysconf(_SC_PAGESIZE);
@@ -164,4 +164,4 @@ std::uint64_t roomForMatrices(const MemorySources& sources, std::uint64_t held) 
   return room;
 }
 
-}  // namespace tmatrix::detail
+}  // namespace host

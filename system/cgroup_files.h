@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cgroups {
+namespace host::detail {
 
 // The groups of a controller that the process is in, as seen through the
 // mount of the hierarchy that holds the controller.
@@ -58,4 +58,4 @@ std::string readSystemFile(const std::string& path);
 // "max", "-1", an empty text or anything else that is no count.
 std::optional<std::uint64_t> countOf(std::string_view text);
 
-}  // namespace cgroups
+}  // namespace host::detail

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "../matrix_core/cgroup_tree.h"
+#include "cgroup_tree.h"
 #include "cpu_count.h"
 
 namespace {
@@ -51,12 +51,12 @@ TEST(CpuCount, CgroupQuotaInWholeProcessors) {
     SCOPED_TRACE(c.name);
     const ScratchDir dir;
     writeGroups(dir, std::string(c.name).starts_with("v1"), c.files);
-    EXPECT_EQ(cgroupCpuQuota(dir.path().string()), c.processors);
+    EXPECT_EQ(host::detail::cgroupCpuQuota(dir.path().string()), c.processors);
   }
 }
 
 TEST(CpuCount, AtLeastOneAndNoMoreThanTheAffinityAllows) {
-  const int cpus = usableCpus("");
+  const int cpus = host::usableCpus("");
   EXPECT_GE(cpus, 1);
   cpu_set_t mask;
   ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
@@ -86,7 +86,7 @@ TEST(CpuCount, UsableCpusAreCutToTheQuota) {
     SCOPED_TRACE(c.name);
     const ScratchDir dir;
     writeGroups(dir, std::string(c.name).starts_with("v1"), c.files);
-    EXPECT_EQ(usableCpus(dir.path().string()), c.cpus);
+    EXPECT_EQ(host::usableCpus(dir.path().string()), c.cpus);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tmatrix::detail {
+namespace host {
 
 inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
@@ -34,7 +34,8 @@ MemorySources measureMemory();
 std::uint64_t roomForMatrices(const MemorySources& sources, std::uint64_t held);
 
 // The least that the memory limits of the process's cgroups leave, read
-// below `root` (see cgroup_files.h); kNoLimit when no limit is set. Under
+// below `root` ("" for the running system, a scratch tree in tests, laid
+// out as cgroup_files.h says); kNoLimit when no limit is set. Under
 // cgroup v2, memory.max less memory.current of the group and of every
 // ancestor. Under v1, the group's hierarchical limit (which takes in the
 // limits of ancestors out of view) less its usage, and the limit less the
@@ -42,8 +43,12 @@ std::uint64_t roomForMatrices(const MemorySources& sources, std::uint64_t held);
 // pages of files a group holds are not counted as used.
 std::uint64_t cgroupMemoryRoom(const std::string& root);
 
-// The value of a "Key:   <n> kB" line of /proc/meminfo, in bytes; kNoLimit
-// when there is none.
+}  // namespace host
+
+namespace host::detail {
+
+// How measureMemory reads the free memory: the value of a "Key:   <n> kB"
+// line of /proc/meminfo, in bytes; kNoLimit when there is none.
 std::uint64_t meminfoBytes(std::string_view meminfo, std::string_view key);
 
-}  // namespace tmatrix::detail
+}  // namespace host::detail

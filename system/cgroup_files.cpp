@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace cgroups {
+namespace host::detail {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::optional<std::uint64_t> countOf(std::string_view text) {
   return value;
 }
 
-}  // namespace cgroups
+}  // namespace host::detail

@@ -103,7 +103,8 @@ TEST(CgroupFiles, TheGroupAndItsAncestorsOfEachLayout) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     writeCgroupTree(dir, {{"proc/self/cgroup", c.groups}, {"proc/self/mountinfo", c.mounts}});
-    const cgroups::Directories found = cgroups::directoriesOf(dir.path().string(), c.controller);
+    const host::detail::Directories found =
+        host::detail::directoriesOf(dir.path().string(), c.controller);
     std::vector<std::string> paths;
     for (const std::string& path : found.paths) {
       ASSERT_EQ(path.rfind(dir.path().string(), 0), 0u) << path;
@@ -134,7 +135,7 @@ TEST(CgroupFiles, Counts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(cgroups::countOf(c.text), c.count);
+    EXPECT_EQ(host::detail::countOf(c.text), c.count);
   }
 }
 
