@@ -5,11 +5,13 @@
 
 #include "texts.h"
 
+namespace app {
+
 std::optional<int> handleArguments(int argc, const char* const argv[]) {
   if (argc < 2) return std::nullopt;
   const std::string_view first = argv[1];
   if (argc == 2 && (first == "--help" || first == "-h")) {
-    std::cout << texts::kUsage << std::flush;
+    std::cout << kUsage << std::flush;
     return 0;
   }
   if (argc == 2 && first == "--version") {
@@ -19,6 +21,8 @@ std::optional<int> handleArguments(int argc, const char* const argv[]) {
   // The first argument that is no option, or else the one too many.
   const bool first_known = first == "--help" || first == "-h" || first == "--version";
   const std::string_view wrong = first_known ? argv[2] : first;
-  std::cerr << texts::kUnknownArgumentStart << wrong << texts::kUnknownArgumentEnd << std::endl;
+  std::cerr << kUnknownArgumentStart << wrong << kUnknownArgumentEnd << std::endl;
   return 2;
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 
 #include "session.h"
 
+namespace app {
+
 // Shows the menu page and carries out commands until Esc or end of input;
 // `under_first_page` goes to standard error below the first page.
 void runMenu(Session& session, std::string_view under_first_page = {});
@@ -14,3 +16,5 @@ void loadCommand(TMatrix<double>& a_b, int threads);
 void accuracyCommand(double& sigma);
 void stepLimitCommand(std::int32_t& max_step);
 void solveCommand(const Session& session);
+
+}  // namespace app

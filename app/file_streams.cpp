@@ -15,7 +15,7 @@
 
 #include "number_read.h"
 
-namespace files {
+namespace app {
 
 namespace {
 
@@ -247,4 +247,4 @@ int OutputFile::Buffer::sync() {
   return failed ? -1 : 0;
 }
 
-}  // namespace files
+}  // namespace app

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace files {
+namespace app {
 
 // Where a character stands in a text file, both counted from 1: the
 // column in characters of UTF-8.
@@ -114,4 +114,4 @@ class OutputFile : public std::ostream {
   Buffer buffer_;
 };
 
-}  // namespace files
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "texts.h"
 #include "typed_name.h"
 
+namespace app {
+
 namespace {
 
 // The longest file name the load command opens, in bytes: the longest path
@@ -31,7 +33,7 @@ constexpr std::string_view kGzipMagic = "\x1F\x8B";
 
 // Skips the whitespace at the stream's position and returns the text after
 // it, as much as the file has read: empty at the end of the input.
-std::string_view textAfterWhitespace(files::InputFile& in_file) {
+std::string_view textAfterWhitespace(InputFile& in_file) {
   for (std::string_view held = in_file.held(); !held.empty(); held = in_file.held()) {
     const auto text = std::find_if_not(held.begin(), held.end(), numread::isSpace);
     if (text != held.begin()) {
@@ -48,16 +50,16 @@ std::string_view textAfterWhitespace(files::InputFile& in_file) {
 // is nothing to show: the file holds no order, or a_b of that order does
 // not fit in the room there is (beside the storage a_b gives back). The
 // progress line is gone before a reason is told.
-bool readSystem(files::InputFile& in_file, const std::string& name, TMatrix<double>& a_b,
+bool readSystem(InputFile& in_file, const std::string& name, TMatrix<double>& a_b,
                 tasks::Executor& threads, ProgressLine& progress) {
   if (in_file.held().starts_with(kGzipMagic)) {
-    loadreport::compressed(name);
+    compressed(name);
     return false;
   }
   const std::string_view text = textAfterWhitespace(in_file);
   progress.erase();
   if (text.empty()) {
-    loadreport::empty(name, in_file.readError());
+    empty(name, in_file.readError());
     return false;
   }
   const std::string_view start = text.substr(0, numread::ReadStop::kTextBytes);
@@ -65,7 +67,7 @@ bool readSystem(files::InputFile& in_file, const std::string& name, TMatrix<doub
                                std::find_if(start.begin(), start.end(), numread::isSpace));
   std::int64_t n = 0;
   if (!numread::readInteger(in_file, INT64_MIN, INT64_MAX, n) || n < INT_MIN) {
-    loadreport::noOrder(name, first_word);
+    noOrder(name, first_word);
     return false;
   }
   if (n >= 1) {
@@ -76,7 +78,7 @@ bool readSystem(files::InputFile& in_file, const std::string& name, TMatrix<doub
         sizeof(double)));
     // An order whose n + 1 is no int needs more than 64 bits of bytes.
     if (n >= INT_MAX || needed > room) {
-      loadreport::tooLarge(name, n, needed, room);
+      tooLarge(name, n, needed, room);
       return false;
     }
   }
@@ -88,31 +90,31 @@ bool readSystem(files::InputFile& in_file, const std::string& name, TMatrix<doub
 
 // Tells on standard error where the numbers stopped, when they fill less
 // than a_b.
-void reportShortRead(const files::InputFile& in_file, const std::string& name,
+void reportShortRead(const InputFile& in_file, const std::string& name,
                      const TMatrix<double>& a_b, const numread::ReadStop& stop) {
   const std::uint64_t count = static_cast<std::uint64_t>(a_b.getSizeRow()) *
                               static_cast<std::uint64_t>(a_b.getSizeCol());
   if (stop.stored >= count) return;
   // A file that can be read again tells the place, and the whole of the
   // word where the reader's buffer may have held only its start.
-  std::optional<files::TextPlace> place;
+  std::optional<TextPlace> place;
   numread::ReadStop told = stop;
   if (stop.at_text && stop.offset != numread::ReadStop::kUnknown) {
     place = in_file.placeOf(stop.offset);
     if (auto word = in_file.wordAt(stop.offset, numread::ReadStop::kTextBytes); place && word)
       told.text = std::move(*word);
   }
-  loadreport::numbersStopped(name, told, count, place, in_file.readError());
+  numbersStopped(name, told, count, place, in_file.readError());
 }
 
 }  // namespace
 
 void loadCommand(TMatrix<double>& a_b, int threads) {
   console::clearScreen();
-  console::showPrompt(std::string(texts::kFileNamePrompt) + "\n");
+  console::showPrompt(std::string(kFileNamePrompt) + "\n");
   const TypedName name = readTypedName(std::cin);
   const bool acceptable = name.bytes >= 1 && name.bytes <= kMaxFileNameBytes;
-  files::InputFile in_file(acceptable ? name.kept : std::string());
+  InputFile in_file(acceptable ? name.kept : std::string());
   if (in_file.isOpen()) {
     tasks::TaskPool& pool = textThreads(threads);
     // A long load shows how far it has come; the line is gone before the
@@ -130,7 +132,9 @@ void loadCommand(TMatrix<double>& a_b, int threads) {
     }
     numread::attachReadStop(in_file, nullptr);
   } else {
-    std::cout << texts::kCannotOpen << '"' << name.kept << '"' << std::endl;
+    std::cout << kCannotOpen << '"' << name.kept << '"' << std::endl;
   }
   console::readKey();
 }
+
+}  // namespace app

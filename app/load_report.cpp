@@ -6,7 +6,7 @@
 #include "texts.h"
 #include "utf8.h"
 
-namespace loadreport {
+namespace app {
 
 namespace {
 
@@ -27,8 +27,8 @@ void escape(std::string& out, unsigned char byte) {
 // load has shown.
 std::ostream& fileLine(const std::string& name) {
   std::cout.flush();
-  return std::cerr << texts::kLoadFileStart << shown(name, std::string::npos)
-                   << texts::kLoadFileEnd;
+  return std::cerr << kLoadFileStart << shown(name, std::string::npos)
+                   << kLoadFileEnd;
 }
 
 }  // namespace
@@ -55,46 +55,46 @@ std::string shown(std::string_view text, std::size_t characters) {
 void empty(const std::string& name, int read_error) {
   std::ostream& line = fileLine(name);
   if (read_error != 0)
-    line << texts::kLoadUnreadableStart << std::strerror(read_error) << texts::kLoadUnreadableEnd;
+    line << kLoadUnreadableStart << std::strerror(read_error) << kLoadUnreadableEnd;
   else
-    line << texts::kLoadEmpty;
-  line << texts::kLoadKept << std::endl;
+    line << kLoadEmpty;
+  line << kLoadKept << std::endl;
 }
 
 void compressed(const std::string& name) {
-  fileLine(name) << texts::kLoadCompressed << texts::kLoadKept << std::endl;
+  fileLine(name) << kLoadCompressed << kLoadKept << std::endl;
 }
 
 void noOrder(const std::string& name, std::string_view text) {
-  fileLine(name) << texts::kLoadNoOrderStart << shown(text, kShownCharacters)
-                 << texts::kLoadNoOrderEnd << texts::kLoadKept << std::endl;
+  fileLine(name) << kLoadNoOrderStart << shown(text, kShownCharacters)
+                 << kLoadNoOrderEnd << kLoadKept << std::endl;
 }
 
 void tooLarge(const std::string& name, std::int64_t order, std::uint64_t needed,
               std::uint64_t room) {
   std::ostream& line = fileLine(name);
-  line << texts::kLoadTooLargeStart << order << texts::kLoadTooLargeNeeded;
-  if (needed == UINT64_MAX) line << texts::kLoadTooLargeBeyond;
-  line << needed << texts::kLoadTooLargeRoom << room << texts::kLoadKept << std::endl;
+  line << kLoadTooLargeStart << order << kLoadTooLargeNeeded;
+  if (needed == UINT64_MAX) line << kLoadTooLargeBeyond;
+  line << needed << kLoadTooLargeRoom << room << kLoadKept << std::endl;
 }
 
 void numbersStopped(const std::string& name, const numread::ReadStop& stop, std::uint64_t count,
-                    std::optional<files::TextPlace> place, int read_error) {
+                    std::optional<TextPlace> place, int read_error) {
   std::ostream& line = fileLine(name);
-  line << texts::kLoadReadStart << stop.stored << texts::kLoadReadOf << count;
+  line << kLoadReadStart << stop.stored << kLoadReadOf << count;
   if (stop.at_text) {
     if (place)
-      line << texts::kLoadLine << place->line << texts::kLoadColumn << place->column;
+      line << kLoadLine << place->line << kLoadColumn << place->column;
     else if (stop.offset != numread::ReadStop::kUnknown)
-      line << texts::kLoadByte << stop.offset + 1;
-    line << texts::kLoadTextStart << shown(stop.text, kShownCharacters) << texts::kLoadTextEnd;
+      line << kLoadByte << stop.offset + 1;
+    line << kLoadTextStart << shown(stop.text, kShownCharacters) << kLoadTextEnd;
   } else if (read_error != 0) {
-    line << texts::kLoadInterruptedStart << std::strerror(read_error)
-         << texts::kLoadInterruptedEnd;
+    line << kLoadInterruptedStart << std::strerror(read_error)
+         << kLoadInterruptedEnd;
   } else {
-    line << texts::kLoadEnded;
+    line << kLoadEnded;
   }
-  line << texts::kLoadRestZero << std::endl;
+  line << kLoadRestZero << std::endl;
 }
 
-}  // namespace loadreport
+}  // namespace app

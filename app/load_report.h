@@ -11,7 +11,7 @@
 #include "file_streams.h"
 #include "number_read.h"
 
-namespace loadreport {
+namespace app {
 
 // Nothing but whitespace; read_error is the error that ended the input (0
 // for its end).
@@ -26,7 +26,7 @@ void tooLarge(const std::string& name, std::int64_t order, std::uint64_t needed,
 // The numbers stopped before `count`; place is where the stop's text
 // stands, when the file can tell.
 void numbersStopped(const std::string& name, const numread::ReadStop& stop, std::uint64_t count,
-                    std::optional<files::TextPlace> place, int read_error);
+                    std::optional<TextPlace> place, int read_error);
 
 // Text from a file as a line shows it: at most `characters` characters of
 // it (then "..."), each byte that is no printable UTF-8 character, or a
@@ -34,4 +34,4 @@ void numbersStopped(const std::string& name, const numread::ReadStop& stop, std:
 // terminal.
 std::string shown(std::string_view text, std::size_t characters);
 
-}  // namespace loadreport
+}  // namespace app

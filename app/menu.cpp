@@ -7,11 +7,13 @@
 #include "console.h"
 #include "texts.h"
 
+namespace app {
+
 namespace {
 
 std::string menuPage() {
   std::string page;
-  for (std::string_view line : texts::kMenuLines) (page += line) += '\n';
+  for (std::string_view line : kMenuLines) (page += line) += '\n';
   return page;
 }
 
@@ -49,3 +51,5 @@ void runMenu(Session& session, std::string_view under_first_page) {
     }
   }
 }
+
+}  // namespace app

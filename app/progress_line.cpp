@@ -10,6 +10,8 @@
 #include "texts.h"
 #include "utf8.h"
 
+namespace app {
+
 namespace {
 
 constexpr std::chrono::milliseconds kQuietStart{500};
@@ -62,11 +64,11 @@ void ProgressLine::draw(std::string text) {
 void ProgressLine::reading(std::uint64_t done, std::uint64_t size) {
   if (!enabled_ || !due()) return;
   std::ostringstream line;
-  line << texts::kProgressReading;
+  line << kProgressReading;
   if (size > 0)
-    line << std::min<std::uint64_t>(100, done * 100 / size) << texts::kProgressPercent;
+    line << std::min<std::uint64_t>(100, done * 100 / size) << kProgressPercent;
   else
-    line << (done >> 20) << texts::kProgressMebibytes;
+    line << (done >> 20) << kProgressMebibytes;
   draw(std::move(line).str());
 }
 
@@ -75,8 +77,8 @@ void ProgressLine::step(std::int32_t steps_done, double residual_norm) {
   char norm[numtext::kMaxNumberText];
   const std::size_t length = numtext::formatNumber(residual_norm, true, norm);
   std::ostringstream line;
-  line << texts::kProgressStep << steps_done << texts::kProgressOf << max_step_
-       << texts::kProgressResidual << std::string_view(norm, length);
+  line << kProgressStep << steps_done << kProgressOf << max_step_
+       << kProgressResidual << std::string_view(norm, length);
   draw(std::move(line).str());
 }
 
@@ -85,3 +87,5 @@ void ProgressLine::erase() {
   std::cout << "\r\x1b[K" << std::flush;
   shown_ = false;
 }
+
+}  // namespace app

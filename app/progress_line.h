@@ -6,6 +6,8 @@
 
 #include "solver.h"
 
+namespace app {
+
 // Shows "Шаг <k> из <max_step>, невязка <norm>" on the terminal once a solve
 // has run for half a second, redraws it a few times a second, and erases it
 // before the solver writes its step count, so the final screen is the same
@@ -43,3 +45,5 @@ class ProgressLine {
   Clock::time_point next_draw_;
   bool shown_ = false;
 };
+
+}  // namespace app

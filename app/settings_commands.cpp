@@ -10,6 +10,8 @@
 #include "number_text.h"
 #include "texts.h"
 
+namespace app {
+
 namespace {
 
 // A prompt's text formatted as std::cout would write it.
@@ -26,9 +28,9 @@ std::ostringstream promptText() {
 void accuracyCommand(double& sigma) {
   console::clearScreen();
   std::ostringstream prompt = promptText();
-  prompt << texts::kAccuracyPrompt;
+  prompt << kAccuracyPrompt;
   numtext::writeNumber(prompt, sigma);
-  prompt << texts::kPromptEnd;
+  prompt << kPromptEnd;
   console::showPrompt(std::move(prompt).str(), console::Comma::kDecimalPoint);
   if (!numread::readDouble(std::cin, sigma)) recoverFromBadInput(std::cin);
 }
@@ -39,7 +41,7 @@ void accuracyCommand(double& sigma) {
 void stepLimitCommand(std::int32_t& max_step) {
   console::clearScreen();
   std::ostringstream prompt = promptText();
-  prompt << texts::kStepLimitPrompt << max_step << texts::kPromptEnd;
+  prompt << kStepLimitPrompt << max_step << kPromptEnd;
   console::showPrompt(std::move(prompt).str());
   int typed = 0;  // stays 0 for text that is not a number
   if (numread::readIntOrNearest(std::cin, typed)) {
@@ -50,3 +52,5 @@ void stepLimitCommand(std::int32_t& max_step) {
   max_step = typed;
   recoverFromBadInput(std::cin);
 }
+
+}  // namespace app

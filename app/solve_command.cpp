@@ -11,6 +11,8 @@
 #include "text_threads.h"
 #include "texts.h"
 
+namespace app {
+
 namespace {
 
 // Binds a returned matrix to a reference, so that initialising a local from
@@ -49,17 +51,17 @@ struct Report {
 };
 
 void writeHeadingAndSystem(const Report& report, const Session& session) {
-  report.out << report.text(texts::kSolveHeading) << std::endl;
-  report.out << report.text(texts::kAugmentedHeading) << std::endl;
+  report.out << report.text(kSolveHeading) << std::endl;
+  report.out << report.text(kAugmentedHeading) << std::endl;
   session.a_b.writeArray(report.out, report.threads);
-  report.out << report.text(texts::kAccuracyLabel);
+  report.out << report.text(kAccuracyLabel);
   numtext::writeNumber(report.out, session.sigma);
   report.out << std::endl;
-  report.out << report.text(texts::kStepLimitLabel) << session.max_step << std::endl;
+  report.out << report.text(kStepLimitLabel) << session.max_step << std::endl;
 }
 
 void writeSolution(const Report& report, const TMatrix<double>& x) {
-  report.out << report.text(texts::kSolutionLabel) << std::endl;
+  report.out << report.text(kSolutionLabel) << std::endl;
   x.writeArray(report.out, report.threads);
 }
 
@@ -78,7 +80,7 @@ void solveCommand(const Session& session) {
   console::dropTypedKeys();
   writeSolution(screen, x);
 
-  files::OutputFile out_file{std::string(texts::kResultFileName)};
+  OutputFile out_file{std::string(kResultFileName)};
   if (out_file.isOpen()) {
     const Report file{out_file, true, threads};
     writeHeadingAndSystem(file, session);
@@ -86,9 +88,11 @@ void solveCommand(const Session& session) {
     // The file is written in place; a full disk or a failing device shows
     // here, after the last write and at the close.
     if (!out_file.close())
-      std::cout << texts::kCannotWrite << '"' << texts::kResultFileName << '"' << std::endl;
+      std::cout << kCannotWrite << '"' << kResultFileName << '"' << std::endl;
   } else {
-    std::cout << texts::kCannotCreate << '"' << texts::kResultFileName << '"' << std::endl;
+    std::cout << kCannotCreate << '"' << kResultFileName << '"' << std::endl;
   }
   console::readKey();
 }
+
+}  // namespace app

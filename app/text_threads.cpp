@@ -4,6 +4,8 @@
 
 #include "threads_setting.h"
 
+namespace app {
+
 tasks::TaskPool& textThreads(int threads) {
   static std::unique_ptr<tasks::TaskPool> pool;
   static int asked = 0;
@@ -13,3 +15,5 @@ tasks::TaskPool& textThreads(int threads) {
   }
   return *pool;
 }
+
+}  // namespace app

@@ -3,7 +3,11 @@
 
 #include "task_pool.h"
 
+namespace app {
+
 // The pool of `threads` threads: one pool, made anew only when another
 // count is asked for. Threads that cannot start are told of on standard
 // error.
 tasks::TaskPool& textThreads(int threads);
+
+}  // namespace app

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace texts {
+namespace app {
 
 inline constexpr std::string_view kMenuLines[] = {
     "Решение систем линейных алгебраических уравнений",
@@ -136,4 +136,4 @@ inline constexpr std::string_view kLoadInterruptedStart = ", чтение пре
 inline constexpr std::string_view kLoadInterruptedEnd = ")";
 inline constexpr std::string_view kLoadRestZero = "; остальные элементы — 0";
 
-}  // namespace texts
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "cpu_count.h"
 #include "texts.h"
 
+namespace app {
+
 std::optional<int> parseThreads(std::string_view text) {
   if (text.empty()) return std::nullopt;
   int value = 0;
@@ -23,11 +25,11 @@ int threadsSetting(const char* value, int cpus, std::ostream& warnings) {
   if (value == nullptr) return std::min(most, kDefaultMostThreads);
   const std::optional<int> threads = parseThreads(value);
   if (!threads) {
-    warnings << texts::kThreadsValueStart << value << texts::kThreadsValueEnd << std::endl;
+    warnings << kThreadsValueStart << value << kThreadsValueEnd << std::endl;
     return 1;
   }
   if (*threads <= most) return *threads;
-  warnings << texts::kThreadsValueStart << value << texts::kThreadsCutEnd << most << std::endl;
+  warnings << kThreadsValueStart << value << kThreadsCutEnd << most << std::endl;
   return most;
 }
 
@@ -36,11 +38,13 @@ int threadsFromEnvironment(std::ostream& warnings) {
 }
 
 void warnThreadsNotStarted(std::string_view reason) {
-  std::cerr << texts::kThreadsNotStartedStart << reason << texts::kThreadsNotStartedEnd
+  std::cerr << kThreadsNotStartedStart << reason << kThreadsNotStartedEnd
             << std::endl;
 }
 
 void warnTextThreadsNotStarted(std::string_view reason, int threads) {
-  std::cerr << texts::kTextThreadsNotStartedStart << reason << texts::kTextThreadsNotStartedEnd
+  std::cerr << kTextThreadsNotStartedStart << reason << kTextThreadsNotStartedEnd
             << threads << std::endl;
 }
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+namespace app {
+
 // The largest number of threads the step is given.
 inline constexpr int kMostThreads = 256;
 
@@ -41,3 +43,5 @@ void warnThreadsNotStarted(std::string_view reason);
 // the matrix could be started, for the reason the system gives, and how
 // many it runs on.
 void warnTextThreadsNotStarted(std::string_view reason, int threads);
+
+}  // namespace app

@@ -6,6 +6,8 @@
 
 #include "utf8.h"
 
+namespace app {
+
 namespace {
 
 using console::isUtf8Continuation;
@@ -53,3 +55,5 @@ TypedName readTypedName(std::istream& in) {
   in.setstate(state);
   return name;
 }
+
+}  // namespace app

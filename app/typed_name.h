@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+namespace app {
+
 struct TypedName {
   // The name as typed, or its first kKeptNameBytes bytes (cut at the start
   // of a UTF-8 character) when it is longer: enough for a message.
@@ -21,3 +23,5 @@ inline constexpr std::size_t kKeptNameBytes = 4096;
 // stream fails when no character was read. The part beyond kKeptNameBytes
 // is read to its end without being stored.
 TypedName readTypedName(std::istream& in);
+
+}  // namespace app

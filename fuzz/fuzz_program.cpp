@@ -164,9 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::streambuf* const saved = std::cin.rdbuf(&keyboard);
   std::cin.clear();
   {
-    Session session;
+    app::Session session;
     session.max_step = kMaxStepLimit;
-    runMenu(session);
+    app::runMenu(session);
   }
   std::cin.rdbuf(saved);
   std::cin.clear();

@@ -25,7 +25,7 @@ TEST(StepThreadsSetting, ParsesPositiveNumbersOnly) {
       {"4x", std::nullopt},            {" 4", std::nullopt},  {"+4", std::nullopt},
       {"2.5", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(parseThreads(c.text), c.threads) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(app::parseThreads(c.text), c.threads) << c.text;
 }
 
 // Each case sets the environment, so each runs in a child.
@@ -35,7 +35,7 @@ TEST(StepThreadsSettingDeathTest, AValueThatIsNotAPositiveNumberWarnsAndGivesOne
     EXPECT_EXIT(
         {
           setenv("SLAE_THREADS", value, 1);
-          std::exit(threadsFromEnvironment() == 1 ? 0 : 1);
+          std::exit(app::threadsFromEnvironment() == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0),
         "^slae: SLAE_THREADS=\"" + std::string(value) +
@@ -53,7 +53,7 @@ TEST(StepThreadsSettingDeathTest, NeverMoreThanTheProcessorsOrTheMost) {
     const char* line;
   };
   const Case cases[] = {
-      {nullptr, 15, kDefaultMostThreads, ""},
+      {nullptr, 15, app::kDefaultMostThreads, ""},
       {nullptr, 3, 3, ""},
       {nullptr, 1, 1, ""},
       {"4", 15, 4, ""},
@@ -65,7 +65,7 @@ TEST(StepThreadsSettingDeathTest, NeverMoreThanTheProcessorsOrTheMost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.value ? c.value : "unset") + ", " + std::to_string(c.cpus) + " cpus");
-    EXPECT_EXIT(std::exit(threadsSetting(c.value, c.cpus) == c.threads ? 0 : 1), testing::ExitedWithCode(0),
+    EXPECT_EXIT(std::exit(app::threadsSetting(c.value, c.cpus) == c.threads ? 0 : 1), testing::ExitedWithCode(0),
                 "^" + std::string(c.line) + "$");
   }
 }
@@ -73,7 +73,7 @@ TEST(StepThreadsSettingDeathTest, NeverMoreThanTheProcessorsOrTheMost) {
 TEST(StepThreadsSettingDeathTest, ThreadsNotStartedNamesTheReason) {
   EXPECT_EXIT(
       {
-        warnThreadsNotStarted("Resource temporarily unavailable");
+        app::warnThreadsNotStarted("Resource temporarily unavailable");
         std::exit(0);
       },
       testing::ExitedWithCode(0),
@@ -91,7 +91,7 @@ TEST(TextThreadsDeathTest, ThreadsThatCannotStartAreToldOfAndTheTasksRun) {
   EXPECT_EXIT(
       {
         if (!limitAddressSpace(std::uint64_t{4} << 20)) std::exit(2);
-        tasks::TaskPool pool(4, warnTextThreadsNotStarted);
+        tasks::TaskPool pool(4, app::warnTextThreadsNotStarted);
         std::vector<int> runs(100, 0);
         pool.run(100, [&](int task) { ++runs[static_cast<std::size_t>(task)]; });
         pool.run(100, [&](int task) { ++runs[static_cast<std::size_t>(task)]; });
