@@ -13,10 +13,10 @@ namespace app {
 // The largest number of threads the step is given.
 inline constexpr int kMostThreads = 256;
 
-// The default's cap: the step is bound by memory bandwidth, and on this
-// shared machine 15 threads took 0.7 to 1.3 times the time of eight at
-// n = 4000 and 8000 (bench/threads_run): no steady gain for the greater
-// chance that one of them waits for a core.
+// The default's cap: the step is bound by memory bandwidth, which eight
+// threads already draw on, and each thread more is one more that may wait
+// for a core other work holds (fifteen took 0.7 to 1.3 times the time of
+// eight at n = 4000 and 8000; bench/README.md).
 inline constexpr int kDefaultMostThreads = 8;
 
 // The thread count a value of SLAE_THREADS asks for: a positive decimal

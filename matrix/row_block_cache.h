@@ -1,15 +1,17 @@
 // Heap blocks for matrix rows, with the small ones kept for reuse.
 //
 // An n x 1 column is n + 1 heap blocks, and every operation that yields one
-// builds a working column and a copy of it, so the solver's step takes and
-// releases thousands of one-element rows. The heap spends far longer on
-// each of those than on the arithmetic; here a released small block goes on
-// a per-thread list and the next request of its size class takes it back,
-// cleared unless the caller is about to write all of it. Larger rows come
-// straight from the heap; calloc clears them without touching pages that
-// stay unwritten. Measured at n = 100: a descent step 3.4 x, the product
-// 2.4 x as fast as with every row from the heap (fast_path_bench in bench/).
-// That bench builds the library again as TMatrixHeapRows with TMATRIX_KEEP_ROW_BLOCKS=0.
+// builds a working column and a copy of it, so code that iterates in TMatrix
+// operations takes and releases n one-element rows per operation: a user's
+// own loop over columns, or the solver for the shapes its one-pass step
+// does not take (the one-pass step itself allocates nothing once built).
+// The heap spends far longer on each of those than on the arithmetic; here
+// a released small block goes on a per-thread list and the next request of
+// its size class takes it back, cleared unless the caller is about to write
+// all of it. Larger rows come straight from the heap; calloc clears them
+// without touching pages that stay unwritten. A descent step in TMatrix
+// operations at n = 100 runs 3.4 x as fast as with every row from the heap
+// (fast_path_bench; bench/README.md tells how to run it).
 //
 // The lists are bounded, so memory in use stays flat once a workload has
 // reached its largest number of live blocks. A thread's lists are released
@@ -38,8 +40,8 @@ namespace row_blocks {
 inline constexpr std::size_t kGranule = 16;
 inline constexpr std::size_t kMaxKeptBytes = 64;
 inline constexpr std::size_t kClasses = kMaxKeptBytes / kGranule;
-// Enough for the temporaries of a solver step at n in the tens of
-// thousands; at most 2 MiB of blocks per class.
+// Enough for the columns of a step in TMatrix operations at n in the tens
+// of thousands; at most 2 MiB of blocks per class.
 inline constexpr std::uint32_t kMaxKeptPerClass = 1u << 16;
 inline constexpr std::uint32_t kFirstCapacity = 256;
 

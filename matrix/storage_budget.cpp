@@ -21,9 +21,11 @@ std::atomic<std::uint64_t> held_bytes{0};
 // What the matrices held when the system's figures were last read.
 std::atomic<std::uint64_t> held_when_measured{0};
 
-// Reading the system's figures takes a few files under /proc, tens of
-// microseconds: too slow for the small vectors a solver step builds by the
-// thousand. They are read for a block of kMeasuredBytes or more, and when
+// Reading the system's figures takes a few files under /proc and the
+// cgroup tree, tens of microseconds: far longer than building a small
+// matrix, such as the n x 1 columns that every product or sum of columns
+// builds, so that code iterating in TMatrix operations would spend its
+// time here. They are read for a block of kMeasuredBytes or more, and when
 // the matrices have grown by kMeasuredGrowth since the last reading; below
 // that the reading stands.
 constexpr std::uint64_t kMeasuredBytes = std::uint64_t{1} << 20;

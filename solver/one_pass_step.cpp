@@ -14,8 +14,7 @@ namespace solver {
 namespace {
 
 // Below this order a step is too short for the threads' hand-overs to
-// pay: at n = 300 one thread and eight both took 23 us a step, at n = 400
-// eight took 32 us against 41 us.
+// pay: at n = 300 eight threads took as long as one.
 constexpr int kSmallestThreadedOrder = 400;
 
 // The second-level cache of this processor, 512 KiB where the system
@@ -32,14 +31,13 @@ long long secondLevelCacheBytes() {
   return bytes;
 }
 
-// The rows of a block on one thread, in half the second-level cache:
-// with sixteen rows where they fit half of a 1 MiB cache, the step at
-// n = 4000 took 5.6-5.9 ms against 6.2-6.3 ms with eight (on a 512 KiB
-// cache, eight rows at n = 4000 were 10 % faster than sixteen). Sixteen
-// rows at most while A fits the cache; beyond it as many as the kernels
-// take side by side, so that more rows stream at once: with 512-bit
-// vectors 32 rows took 162-164 against 171-177 us at n = 1000 and 770
-// against 940 us at n = 2000, but 13.4 against 11.7 us at n = 300.
+// The rows of a block on one thread: the update reads the block again
+// after its dot products, so the block must still be in the second-level
+// cache then, and half of it leaves room for x, s and the rows streaming
+// in. While A fits the cache nothing streams from memory and sixteen rows
+// at most are enough; beyond it as many as the kernels take side by side,
+// so that more rows stream at once (with 512-bit vectors 32 rows take
+// 0.8 x the time of 16 at n = 2000). The figures are in bench/README.md.
 int oneThreadBlockRows(int n) {
   const long long cache = secondLevelCacheBytes();
   const bool a_fits = 8 * static_cast<long long>(n) * n <= cache;

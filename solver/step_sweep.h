@@ -18,13 +18,12 @@ struct StepVectors {
 // Rows whose dot products are finished before their residuals are added
 // into the direction, while they are still in the second-level cache: as
 // many as fit `bytes`, a multiple of eight, at least eight and at most
-// `most`. One thread takes sixteen or more (at n = 1000, sixteen were 10
-// to 20 % faster than eight) in half the second-level cache, as
-// one_pass_step.cpp tells. Threads take up to 64 in 256 KiB, so that the
-// hand-overs between them are fewer (at n = 1000 on eight threads, 32
-// rows took 140 us a step, 16 rows 199 us); the first slice keeps as many
-// blocks of its part in cache as there are threads, as much as one
-// thread's block of whole rows.
+// `most`. One thread's choice is in one_pass_step.cpp. Threads take up to
+// 64 in 256 KiB, since each block is a hand-over from slice to slice and
+// fewer blocks are fewer waits (at n = 1000 on eight threads 32 rows took
+// 0.7 x the time of 16); the first slice keeps as many blocks of its part
+// in cache as there are threads, as much as one thread's block of whole
+// rows. The figures are in bench/README.md.
 inline int rowsPerBlock(int n, int most, long long bytes = 256 * 1024) {
   const int fitting = static_cast<int>(bytes / (8 * static_cast<long long>(n))) / 8 * 8;
   return std::clamp(fitting, 8, most);

@@ -89,9 +89,9 @@ std::optional<std::uint64_t> setLimit(std::optional<std::uint64_t> limit) {
 }  // namespace
 
 // A group without a limit is read no further: its usage and memory.stat
-// (summed by the kernel over every group below it) stay unread. Measured
-// on this v1 host, two ancestors without a limit: 121 us a reading, against
-// 180-193 us with them read.
+// (summed by the kernel over every group below it) stay unread, since
+// without a limit they bound nothing: with two such ancestors under cgroup
+// v1 a reading takes two thirds of the time.
 std::uint64_t cgroupMemoryRoom(const std::string& root) {
   const detail::Directories groups = detail::directoriesOf(root, "memory");
   std::uint64_t room = kNoLimit;
