@@ -50,7 +50,7 @@ install(FILES
   matrix/tmatrix_io.h
   matrix/tmatrix_arithmetic.h
   matrix/tmatrix_product.h
-  matrix/product_kernel.h
+  kernels/include/product_kernel.h
   matrix/tmatrix_blocks.h
   matrix/tmatrix_fill.h
   number/number_read.h
@@ -58,7 +58,7 @@ install(FILES
   tasks/task_executor.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/slae)
 
-install(TARGETS matrix number system EXPORT slaeTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS matrix kernels number system EXPORT slaeTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT slaeTargets NAMESPACE slae:: DESTINATION ${SLAE_CMAKE_DIR})
 
 configure_package_config_file(cmake/slaeConfig.cmake.in ${PROJECT_BINARY_DIR}/slaeConfig.cmake

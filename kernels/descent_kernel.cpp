@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "lane_kernels.h"
-#include "lane_kernels_512.h"
+#include "eight_lanes.h"
 
 namespace solver {
 namespace {
