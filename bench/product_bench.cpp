@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MATRIX6.h"
-#include "product_kernel.h"
+#include "kernels.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void kernelOnly(benchmark::State& state) {
   std::vector<double*> y_rows;
   for (double& element : y) y_rows.push_back(&element);
   for (auto _ : state) {
-    tmatrix::detail::multiplyRowTables(o.a_rows.data(), o.x_rows.data(), y_rows.data(), n, n, 1);
+    kernels::multiplyRowTables(o.a_rows.data(), o.x_rows.data(), y_rows.data(), n, n, 1);
     benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }

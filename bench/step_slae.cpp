@@ -13,7 +13,7 @@
 
 #include "MATRIX6.h"
 #include "bench_system.h"
-#include "descent_kernel.h"
+#include "kernels.h"
 #include "one_pass_step.h"
 #include "solver.h"
 
@@ -41,18 +41,18 @@ void runStep(benchmark::State& state, int threads) {
 void stepSlae(benchmark::State& state) { runStep(state, static_cast<int>(state.range(1))); }
 
 // The one-thread step on one build of the kernels (the second argument,
-// a solver::KernelWidth), where the processor runs it.
+// a kernels::KernelWidth), where the processor runs it.
 void stepSlaeBuild(benchmark::State& state) {
-  const auto width = static_cast<solver::KernelWidth>(state.range(1));
-  const std::vector<solver::KernelWidth> runnable = solver::runnableKernelWidths();
+  const auto width = static_cast<kernels::KernelWidth>(state.range(1));
+  const std::vector<kernels::KernelWidth> runnable = kernels::runnableKernelWidths();
   if (std::find(runnable.begin(), runnable.end(), width) == runnable.end()) {
     state.SkipWithError("the processor does not run this build");
     return;
   }
-  const solver::KernelWidth chosen = solver::kernelWidth();
-  solver::useKernelWidth(width);
+  const kernels::KernelWidth chosen = kernels::kernelWidth();
+  kernels::useKernelWidth(width);
   runStep(state, 1);
-  solver::useKernelWidth(chosen);
+  kernels::useKernelWidth(chosen);
 }
 
 void stepThroughMatrices(benchmark::State& state) {

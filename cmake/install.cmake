@@ -50,7 +50,7 @@ install(FILES
   matrix/tmatrix_io.h
   matrix/tmatrix_arithmetic.h
   matrix/tmatrix_product.h
-  kernels/include/product_kernel.h
+  kernels/include/kernels.h
   matrix/tmatrix_blocks.h
   matrix/tmatrix_fill.h
   number/number_read.h

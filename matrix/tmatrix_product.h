@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "product_kernel.h"
+#include "kernels.h"
 
 // Each element is summed as sum = this(i, k) * m(k, j) + sum, k increasing,
 // from zero. For double the same order runs in a vectorised kernel.
@@ -16,7 +16,7 @@ TMatrix<TYPE> TMatrix<TYPE>::operator*(const TMatrix& m) const {
     return TMatrix(t_m);
   }
   if constexpr (std::is_same_v<TYPE, double>) {
-    tmatrix::detail::multiplyRowTables(array, m.array, t_m.array, sizeRow, sizeCol, m.sizeCol);
+    kernels::multiplyRowTables(array, m.array, t_m.array, sizeRow, sizeCol, m.sizeCol);
   } else {
     for (int i = 0; i < sizeRow; ++i)
       for (int j = 0; j < m.sizeCol; ++j) {

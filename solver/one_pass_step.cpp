@@ -6,7 +6,7 @@
 #include <chrono>
 #include <limits>
 
-#include "descent_kernel.h"
+#include "kernels.h"
 #include "step_length.h"
 #include "step_pool.h"
 
@@ -41,7 +41,7 @@ long long secondLevelCacheBytes() {
 int oneThreadBlockRows(int n) {
   const long long cache = secondLevelCacheBytes();
   const bool a_fits = 8 * static_cast<long long>(n) * n <= cache;
-  return rowsPerBlock(n, a_fits ? 16 : rowsSideBySide(), cache / 2);
+  return rowsPerBlock(n, a_fits ? 16 : kernels::rowsSideBySide(), cache / 2);
 }
 
 }  // namespace
@@ -76,9 +76,9 @@ double OnePassStep::sweepOneThread() {
   for (int i0 = 0; i0 < n; i0 += block_rows) {
     const int count = std::min(block_rows, n - i0);
     double sums[kMostRows] = {};
-    continueRowDots(v_.rows.data() + i0, count, 0, n, v_.x.data(), sums);
+    kernels::continueRowDots(v_.rows.data() + i0, count, 0, n, v_.x.data(), sums);
     rr = takeResiduals(v_, i0, count, sums, rr);
-    addRowsToDirection(v_.rows.data() + i0, count, v_.r.data() + i0, 0, n, v_.s.data());
+    kernels::addRowsToDirection(v_.rows.data() + i0, count, v_.r.data() + i0, 0, n, v_.s.data());
   }
   return rr;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "descent_kernel.h"
+#include "kernels.h"
 #include "start_workers.h"
 
 namespace solver {
@@ -227,7 +227,7 @@ bool StepPool::sweepSlice(int t) {
       return false;
     const int i0 = added * block_rows_;
     const int count = std::min(block_rows_, n_ - i0);
-    addRowsToDirection(rows + i0, count, v_.r.data() + i0, c0, c1, v_.s.data());
+    kernels::addRowsToDirection(rows + i0, count, v_.r.data() + i0, c0, c1, v_.s.data());
     ++added;
     return true;
   };
@@ -239,7 +239,7 @@ bool StepPool::sweepSlice(int t) {
       std::fill(sums, sums + count, 0.0);
     else if (!awaitBlocks(t, progress_[t - 1].blocks, [block](int done) { return done > block; }))
       return false;
-    continueRowDots(rows + i0, count, c0, c1, v_.x.data(), sums);
+    kernels::continueRowDots(rows + i0, count, c0, c1, v_.x.data(), sums);
     if (t == last) rr = takeResiduals(v_, i0, count, sums, rr);
     progress_[t].blocks.publish(block + 1);
     if (t == 0 && overdue()) return false;

@@ -1,4 +1,4 @@
-// The builds of the step's kernels: which ones this processor runs, the
+// The builds of the kernels: which ones this processor runs, the
 // one taken when nobody chooses, and the one taken when a caller does.
 // What the processor runs is read from the kernel's own list of its
 // features, apart from the instruction the kernels ask.
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "descent_kernel.h"
+#include "kernels.h"
 
 namespace {
 
-using solver::KernelWidth;
+using kernels::KernelWidth;
 
 // The builds the features of /proc/cpuinfo allow, narrowest first.
 std::vector<KernelWidth> buildsThisProcessorRuns() {
@@ -37,32 +37,32 @@ std::vector<KernelWidth> buildsThisProcessorRuns() {
   return builds;
 }
 
-TEST(DescentKernel, EveryBuildThisProcessorRunsIsOffered) {
-  EXPECT_EQ(solver::runnableKernelWidths(), buildsThisProcessorRuns());
+TEST(KernelBuild, EveryBuildThisProcessorRunsIsOffered) {
+  EXPECT_EQ(kernels::runnableKernelWidths(), buildsThisProcessorRuns());
 }
 
 // Without a choice the widest build runs. The child starts afresh, before
 // any test has chosen one.
-TEST(DescentKernelDeathTest, TheWidestBuildRunsUnlessAnotherIsChosen) {
+TEST(KernelBuildDeathTest, TheWidestBuildRunsUnlessAnotherIsChosen) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(static_cast<int>(solver::kernelWidth())),
+  EXPECT_EXIT(std::exit(static_cast<int>(kernels::kernelWidth())),
               testing::ExitedWithCode(static_cast<int>(buildsThisProcessorRuns().back())), "");
 }
 
 // Each build asked for is the one in use, narrowest to widest and back,
 // so that neither the first choice nor the last sticks.
-TEST(DescentKernel, TheBuildAskedForIsTheOneInUse) {
-  const KernelWidth chosen = solver::kernelWidth();
-  const std::vector<KernelWidth> widths = solver::runnableKernelWidths();
+TEST(KernelBuild, TheBuildAskedForIsTheOneInUse) {
+  const KernelWidth chosen = kernels::kernelWidth();
+  const std::vector<KernelWidth> widths = kernels::runnableKernelWidths();
   std::vector<KernelWidth> order = widths;
   order.insert(order.end(), widths.rbegin() + 1, widths.rend());
   for (KernelWidth width : order) {
     SCOPED_TRACE("build " + std::to_string(static_cast<int>(width)));
-    solver::useKernelWidth(width);
-    EXPECT_EQ(solver::kernelWidth(), width);
-    EXPECT_EQ(solver::rowsSideBySide(), width == KernelWidth::k512 ? 32 : 16);
+    kernels::useKernelWidth(width);
+    EXPECT_EQ(kernels::kernelWidth(), width);
+    EXPECT_EQ(kernels::rowsSideBySide(), width == KernelWidth::k512 ? 32 : 16);
   }
-  solver::useKernelWidth(chosen);
+  kernels::useKernelWidth(chosen);
 }
 
 }  // namespace

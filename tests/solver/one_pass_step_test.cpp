@@ -12,7 +12,7 @@
 
 #include "address_space_limit.h"
 #include "capture_stdout.h"
-#include "descent_kernel.h"
+#include "kernels.h"
 #include "matrix_rows.h"
 #include "mixed_system.h"
 #include "one_pass_step.h"
@@ -50,8 +50,8 @@ constexpr int kSteps = 4;
 
 // Puts back the kernels' own choice of build when a test ends.
 struct KernelWidthGuard {
-  const solver::KernelWidth chosen = solver::kernelWidth();
-  ~KernelWidthGuard() { solver::useKernelWidth(chosen); }
+  const kernels::KernelWidth chosen = kernels::kernelWidth();
+  ~KernelWidthGuard() { kernels::useKernelWidth(chosen); }
 };
 
 // Orders on and off the kernels' widths of 4, 8 and 16 rows and 4 and 8
@@ -62,16 +62,16 @@ struct KernelWidthGuard {
 // given up there and done again on one thread.
 TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreadsAndEveryBuild) {
   const KernelWidthGuard guard;
-  const std::vector<solver::KernelWidth> widths = solver::runnableKernelWidths();
+  const std::vector<kernels::KernelWidth> widths = kernels::runnableKernelWidths();
   EXPECT_EQ(guard.chosen, widths.back());
   int reordered_differences = 0;
   for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 33, 100, 257, 1000}) {
     SCOPED_TRACE("n = " + std::to_string(n));
     const System system = mixedSystem(n, 20261222 + static_cast<std::uint64_t>(n));
     const std::vector<double> want = referenceDescent(system.a, system.b, 0.0, kSteps).x;
-    for (solver::KernelWidth width : widths) {
+    for (kernels::KernelWidth width : widths) {
       SCOPED_TRACE("build " + std::to_string(static_cast<int>(width)));
-      solver::useKernelWidth(width);
+      kernels::useKernelWidth(width);
       for (int threads : {1, 2, 3, 4, 7, 8}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         for (solver::SweepWay way :

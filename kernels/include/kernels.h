@@ -1,16 +1,16 @@
-// The two halves of a descent step over the rows of A, for one slice of
-// the columns: the rows' dot products with x continued over the slice, and
-// the finished rows' residuals added into the slice of the direction.
-// Both keep the plain loops' order, as lane_kernels.h explains, so slicing
-// the columns changes no result.
+// The vectorised kernels of the matrix product and of the descent step.
+// Each sum is formed as the plain loop forms it, so every build gives the
+// plain loops' results bit for bit (lane_kernels.h tells why). The product
+// and the step run the same build, picked once: the widest the processor
+// runs, unless useKernelWidth chose another.
 #pragma once
 
 #include <vector>
 
-namespace solver {
+namespace kernels {
 
-// The builds of the two kernels: four lanes for any processor, four lanes
-// of 256-bit vectors, eight lanes of 512-bit vectors. All give the same
+// The builds of the kernels: four lanes for any processor, four lanes of
+// 256-bit vectors, eight lanes of 512-bit vectors. All give the same
 // results bit for bit.
 enum class KernelWidth { kPortable, k256, k512 };
 
@@ -28,6 +28,13 @@ void useKernelWidth(KernelWidth width);
 // 32 with 512-bit vectors, 16 otherwise.
 int rowsSideBySide();
 
+// Writes into the rows x cols table `c` the product of the rows x inner
+// table `a` and the inner x cols table `b`. Each element is summed as
+// sum = a[i][k] * b[k][j] + sum for k increasing, starting from 0.0. `c`
+// must not share storage with `a` or `b`. Nothing is allocated.
+void multiplyRowTables(const double* const* a, const double* const* b, double* const* c, int rows,
+                       int inner, int cols);
+
 // For each row i < count, continues sums[i] by rows[i][k] * x[k] for k
 // from c0 to c1 - 1 in increasing order.
 void continueRowDots(const double* const* rows, int count, int c0, int c1, const double* x,
@@ -38,4 +45,4 @@ void continueRowDots(const double* const* rows, int count, int c0, int c1, const
 void addRowsToDirection(const double* const* rows, int count, const double* r, int c0, int c1,
                         double* s);
 
-}  // namespace solver
+}  // namespace kernels
