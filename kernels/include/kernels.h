@@ -1,8 +1,8 @@
 // The vectorised kernels of the matrix product and of the descent step.
 // Each sum is formed as the plain loop forms it, so every build gives the
-// plain loops' results bit for bit (lane_kernels.h tells why). The product
-// and the step run the same build, picked once: the widest the processor
-// runs, unless useKernelWidth chose another.
+// plain loops' results bit for bit (kernels/lane_kernels.h in the source
+// tells why). The product and the step run the same build, picked once:
+// the widest the processor runs, unless useKernelWidth chose another.
 #pragma once
 
 #include <vector>

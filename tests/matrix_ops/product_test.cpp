@@ -106,8 +106,8 @@ TEST(TMatrixProduct, BitIdenticalToObviousLoop) {
     int rows, inner, cols;
   };
   // Column operands (the solver's case) at sizes on and off the kernel's
-  // widths of 4, 8 and 16 rows and 4 and 8 columns (29 rows take each
-  // width once), across its 4096-column chunks and over many of them
+  // widths of 4 to 32 rows and 4 and 8 columns (29 rows take each width of
+  // four lanes once), across its 4096-column chunks and over many of them
   // (9 x 60001 and 16 x 33000); rows, columns, outer products and wider
   // right operands.
   const Shape shapes[] = {
