@@ -200,7 +200,7 @@ std::optional<std::string> InputFile::wordAt(std::uint64_t offset, std::size_t m
   if (got < 0) return std::nullopt;
   word.resize(static_cast<std::size_t>(got));
   word.resize(static_cast<std::size_t>(
-      std::find_if(word.begin(), word.end(), numread::isSpace) - word.begin()));
+      std::find_if(word.begin(), word.end(), numtext::isSpace) - word.begin()));
   return word;
 }
 

@@ -35,7 +35,7 @@ constexpr std::string_view kGzipMagic = "\x1F\x8B";
 // it, as much as the file has read: empty at the end of the input.
 std::string_view textAfterWhitespace(InputFile& in_file) {
   for (std::string_view held = in_file.held(); !held.empty(); held = in_file.held()) {
-    const auto text = std::find_if_not(held.begin(), held.end(), numread::isSpace);
+    const auto text = std::find_if_not(held.begin(), held.end(), numtext::isSpace);
     if (text != held.begin()) {
       in_file.ignore(text - held.begin());
       continue;
@@ -62,11 +62,11 @@ bool readSystem(InputFile& in_file, const std::string& name, TMatrix<double>& a_
     empty(name, in_file.readError());
     return false;
   }
-  const std::string_view start = text.substr(0, numread::ReadStop::kTextBytes);
+  const std::string_view start = text.substr(0, numtext::ReadStop::kTextBytes);
   const std::string first_word(start.begin(),
-                               std::find_if(start.begin(), start.end(), numread::isSpace));
+                               std::find_if(start.begin(), start.end(), numtext::isSpace));
   std::int64_t n = 0;
-  if (!numread::readInteger(in_file, INT64_MIN, INT64_MAX, n) || n < INT_MIN) {
+  if (!numtext::readInteger(in_file, INT64_MIN, INT64_MAX, n) || n < INT_MIN) {
     noOrder(name, first_word);
     return false;
   }
@@ -91,17 +91,17 @@ bool readSystem(InputFile& in_file, const std::string& name, TMatrix<double>& a_
 // Tells on standard error where the numbers stopped, when they fill less
 // than a_b.
 void reportShortRead(const InputFile& in_file, const std::string& name,
-                     const TMatrix<double>& a_b, const numread::ReadStop& stop) {
+                     const TMatrix<double>& a_b, const numtext::ReadStop& stop) {
   const std::uint64_t count = static_cast<std::uint64_t>(a_b.getSizeRow()) *
                               static_cast<std::uint64_t>(a_b.getSizeCol());
   if (stop.stored >= count) return;
   // A file that can be read again tells the place, and the whole of the
   // word where the reader's buffer may have held only its start.
   std::optional<TextPlace> place;
-  numread::ReadStop told = stop;
-  if (stop.at_text && stop.offset != numread::ReadStop::kUnknown) {
+  numtext::ReadStop told = stop;
+  if (stop.at_text && stop.offset != numtext::ReadStop::kUnknown) {
     place = in_file.placeOf(stop.offset);
-    if (auto word = in_file.wordAt(stop.offset, numread::ReadStop::kTextBytes); place && word)
+    if (auto word = in_file.wordAt(stop.offset, numtext::ReadStop::kTextBytes); place && word)
       told.text = std::move(*word);
   }
   numbersStopped(name, told, count, place, in_file.readError());
@@ -121,8 +121,8 @@ void loadCommand(TMatrix<double>& a_b, int threads) {
     // matrix shows.
     ProgressLine progress(0);
     in_file.onRead([&progress](std::uint64_t done, std::uint64_t size) { progress.reading(done, size); });
-    numread::ReadStop stop;
-    numread::attachReadStop(in_file, &stop);
+    numtext::ReadStop stop;
+    numtext::attachReadStop(in_file, &stop);
     const bool loaded = readSystem(in_file, name.kept, a_b, pool, progress);
     in_file.onRead({});
     progress.erase();
@@ -130,7 +130,7 @@ void loadCommand(TMatrix<double>& a_b, int threads) {
       a_b.writeArray(std::cout, pool);
       reportShortRead(in_file, name.kept, a_b, stop);
     }
-    numread::attachReadStop(in_file, nullptr);
+    numtext::attachReadStop(in_file, nullptr);
   } else {
     std::cout << kCannotOpen << '"' << name.kept << '"' << std::endl;
   }

@@ -78,14 +78,14 @@ void tooLarge(const std::string& name, std::int64_t order, std::uint64_t needed,
   line << needed << kLoadTooLargeRoom << room << kLoadKept << std::endl;
 }
 
-void numbersStopped(const std::string& name, const numread::ReadStop& stop, std::uint64_t count,
+void numbersStopped(const std::string& name, const numtext::ReadStop& stop, std::uint64_t count,
                     std::optional<TextPlace> place, int read_error) {
   std::ostream& line = fileLine(name);
   line << kLoadReadStart << stop.stored << kLoadReadOf << count;
   if (stop.at_text) {
     if (place)
       line << kLoadLine << place->line << kLoadColumn << place->column;
-    else if (stop.offset != numread::ReadStop::kUnknown)
+    else if (stop.offset != numtext::ReadStop::kUnknown)
       line << kLoadByte << stop.offset + 1;
     line << kLoadTextStart << shown(stop.text, kShownCharacters) << kLoadTextEnd;
   } else if (read_error != 0) {

@@ -25,7 +25,7 @@ void tooLarge(const std::string& name, std::int64_t order, std::uint64_t needed,
               std::uint64_t room);
 // The numbers stopped before `count`; place is where the stop's text
 // stands, when the file can tell.
-void numbersStopped(const std::string& name, const numread::ReadStop& stop, std::uint64_t count,
+void numbersStopped(const std::string& name, const numtext::ReadStop& stop, std::uint64_t count,
                     std::optional<TextPlace> place, int read_error);
 
 // Text from a file as a line shows it: at most `characters` characters of

@@ -32,7 +32,7 @@ void accuracyCommand(double& sigma) {
   numtext::writeNumber(prompt, sigma);
   prompt << kPromptEnd;
   console::showPrompt(std::move(prompt).str(), console::Comma::kDecimalPoint);
-  if (!numread::readDouble(std::cin, sigma)) recoverFromBadInput(std::cin);
+  if (!numtext::readDouble(std::cin, sigma)) recoverFromBadInput(std::cin);
 }
 
 // Text that is not a number sets the limit to 0, and a number beyond 32
@@ -44,7 +44,7 @@ void stepLimitCommand(std::int32_t& max_step) {
   prompt << kStepLimitPrompt << max_step << kPromptEnd;
   console::showPrompt(std::move(prompt).str());
   int typed = 0;  // stays 0 for text that is not a number
-  if (numread::readIntOrNearest(std::cin, typed)) {
+  if (numtext::readIntOrNearest(std::cin, typed)) {
     max_step = typed;
     return;
   }

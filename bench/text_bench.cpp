@@ -74,7 +74,7 @@ void readArrayFromFile(benchmark::State& state) {
   for (auto _ : state) {
     std::ifstream in(file.path());
     int n = 0;
-    numread::readInt(in, n);
+    numtext::readInt(in, n);
     a_b.readArray(in);
     if (n != kOrder || in.fail()) state.SkipWithError("the system file did not read back");
     benchmark::DoNotOptimize(a_b(kOrder, kOrder + 1));

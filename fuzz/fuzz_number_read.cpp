@@ -58,7 +58,7 @@ ReadLog readDoublesOneByOne(std::istream& in, std::string_view text) {
   for (;;) {
     const grammar::DoubleToken token = grammar::scanDouble(text, at);
     double value = kUnwritten;
-    const bool ok = numread::readDouble(in, value);
+    const bool ok = numtext::readDouble(in, value);
     FUZZ_CHECK(ok == token.valid, "readDouble %s at %zu, the grammar says %s", ok ? "read" : "failed",
                at, token.valid ? "a number" : "none");
     if (!ok) {
@@ -84,7 +84,7 @@ void checkGroupedReads(std::istream& in, std::size_t count, const ReadLog& singl
   std::size_t done = 0;
   for (;;) {
     std::vector<double> group(count, kUnwritten);
-    const std::size_t stored = numread::readDoubles(in, group.data(), count);
+    const std::size_t stored = numtext::readDoubles(in, group.data(), count);
     FUZZ_CHECK(stored <= count, "stored %zu of %zu", stored, count);
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint64_t bits = std::bit_cast<std::uint64_t>(group[i]);
@@ -155,11 +155,11 @@ ReadLog readIntegers(std::istream& in, std::string_view text, Bounds bounds, boo
     std::int64_t value = kUnwrittenInteger;
     if (as_int) {
       int narrow = kUnwrittenInt;
-      ok = numread::readInt(in, narrow);
+      ok = numtext::readInt(in, narrow);
       FUZZ_CHECK(ok || narrow == kUnwrittenInt, "failed readInt wrote its target");
       if (ok) value = narrow;
     } else {
-      ok = numread::readInteger(in, range.min, range.max, value);
+      ok = numtext::readInteger(in, range.min, range.max, value);
       FUZZ_CHECK(ok || value == kUnwrittenInteger, "failed readInteger wrote its target");
     }
     FUZZ_CHECK(ok != in.fail(), "read %s but the stream is %s", ok ? "succeeded" : "failed",
@@ -193,14 +193,14 @@ void checkUnusableStream(std::string_view text, std::ios_base::iostate state) {
   std::istringstream in{std::string(text)};
   in.setstate(state);
   double value = kUnwritten;
-  FUZZ_CHECK(!numread::readDouble(in, value), "readDouble read from an unusable stream");
+  FUZZ_CHECK(!numtext::readDouble(in, value), "readDouble read from an unusable stream");
   FUZZ_CHECK(std::bit_cast<std::uint64_t>(value) == kUnwrittenBits, "readDouble wrote its target");
-  FUZZ_CHECK(numread::readDoubles(in, &value, 1) == 0, "readDoubles read from an unusable stream");
+  FUZZ_CHECK(numtext::readDoubles(in, &value, 1) == 0, "readDoubles read from an unusable stream");
   std::int64_t integer = kUnwrittenInteger;
-  FUZZ_CHECK(!numread::readInteger(in, INT64_MIN, INT64_MAX, integer),
+  FUZZ_CHECK(!numtext::readInteger(in, INT64_MIN, INT64_MAX, integer),
              "readInteger read from an unusable stream");
   int narrow = kUnwrittenInt;
-  FUZZ_CHECK(!numread::readInt(in, narrow), "readInt read from an unusable stream");
+  FUZZ_CHECK(!numtext::readInt(in, narrow), "readInt read from an unusable stream");
   FUZZ_CHECK(integer == kUnwrittenInteger && narrow == kUnwrittenInt, "an integer target was written");
   FUZZ_CHECK(in.fail(), "the stream became usable");
   FUZZ_CHECK(position(in) == 0, "%zu characters were consumed", position(in));
@@ -234,12 +234,12 @@ void checkStretched(std::string_view text, std::uint64_t hash) {
   StretchedStreambuf pieces(text, stretch);
   std::istream in(&pieces);
   double value = 0.0;
-  while (numread::readDouble(in, value))
+  while (numtext::readDouble(in, value))
     FUZZ_CHECK(std::isfinite(value), "read a value that is not finite");
   StretchedStreambuf integer_pieces(text, stretch);
   std::istream integers(&integer_pieces);
   std::int64_t integer = 0;
-  while (numread::readInteger(integers, INT64_MIN, INT64_MAX, integer)) {
+  while (numtext::readInteger(integers, INT64_MIN, INT64_MAX, integer)) {
   }
 }
 

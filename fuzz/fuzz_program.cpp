@@ -95,7 +95,7 @@ bool setsLargeStepLimit(std::string_view text) {
     MemoryInput rest(text.data() + at + 1, text.data() + text.size());
     std::istream in(&rest);
     int limit = 0;  // a number beyond 32 bits gives the nearest limit, as at the prompt
-    numread::readIntOrNearest(in, limit);
+    numtext::readIntOrNearest(in, limit);
     if (limit > kMaxStepLimit) return true;
   }
   return false;

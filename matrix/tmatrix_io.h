@@ -67,7 +67,7 @@ int TMatrix<TYPE>::readSize(std::istream& in) {
   if (in.fail()) return 0;
   int size1 = 0;
   int size2 = 0;
-  if (numread::readInt(in, size1) && numread::readInt(in, size2)) setSize(size1, size2);
+  if (numtext::readInt(in, size1) && numtext::readInt(in, size2)) setSize(size1, size2);
   return 1;
 }
 
@@ -79,11 +79,11 @@ int TMatrix<TYPE>::readArray(std::istream& in) {
   for (int i = 0; i < sizeRow; ++i) {
     if constexpr (std::is_same_v<TYPE, double>) {
       const auto wanted = static_cast<std::size_t>(sizeCol);
-      if (numread::readDoubles(in, array[i], wanted) < wanted) break;
+      if (numtext::readDoubles(in, array[i], wanted) < wanted) break;
     } else {
       for (int j = 0; j < sizeCol; ++j) {
         double value = 0.0;
-        if (!numread::readDouble(in, value)) return 1;
+        if (!numtext::readDouble(in, value)) return 1;
         array[i][j] = static_cast<TYPE>(value);
       }
     }
@@ -97,7 +97,7 @@ int TMatrix<TYPE>::readArray(std::istream& in, tasks::Executor& executor) {
   if constexpr (std::is_same_v<TYPE, double>) {
     if (tmatrix::detail::worthThreads(elements, executor)) {
       if (in.fail()) return 0;
-      numread::readDoublesInParallel(in, array, static_cast<std::size_t>(sizeCol),
+      numtext::readDoublesInParallel(in, array, static_cast<std::size_t>(sizeCol),
                                      static_cast<std::size_t>(elements), executor);
       return 1;
     }

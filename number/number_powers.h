@@ -1,10 +1,11 @@
 // Powers of ten in extended precision for the number text form. They are
 // formed by repeated squaring; the table holds exactly those values, built
 // at compile time by the same function, so a lookup gives the same bits as
-// computing the power afresh.
+// computing the power afresh. A reference that reproduces the text form
+// scales by these same powers.
 #pragma once
 
-namespace numtext::detail {
+namespace numtext {
 
 // The largest |e| the scaling needs: the smallest subnormal has e = -323.
 inline constexpr int kMaxPowerOfTen = 323;
@@ -22,7 +23,11 @@ constexpr long double powerOfTenBySquaring(int n) {
   return result;
 }
 
+namespace detail {
+
 // 10^n for 0 <= n <= kMaxPowerOfTen, from the table.
 long double powerOfTen(int n);
 
-}  // namespace numtext::detail
+}  // namespace detail
+
+}  // namespace numtext

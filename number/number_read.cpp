@@ -10,7 +10,7 @@
 #include <streambuf>
 #include <system_error>
 
-namespace numread {
+namespace numtext {
 
 namespace {
 
@@ -520,4 +520,4 @@ bool readIntOrNearest(std::istream& in, int& value) {
   return false;
 }
 
-}  // namespace numread
+}  // namespace numtext

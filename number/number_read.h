@@ -25,7 +25,7 @@ namespace tasks {
 class Executor;
 }
 
-namespace numread {
+namespace numtext {
 
 // The whitespace that separates numbers: blank, tab, newline, vertical tab,
 // form feed and carriage return.
@@ -108,4 +108,4 @@ bool readInt(std::istream& in, int& value);
 // read still fails. Text that is no integer leaves value as it was.
 bool readIntOrNearest(std::istream& in, int& value);
 
-}  // namespace numread
+}  // namespace numtext

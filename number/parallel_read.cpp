@@ -21,7 +21,7 @@
 #include "number_read.h"
 #include "task_executor.h"
 
-namespace numread {
+namespace numtext {
 
 namespace {
 
@@ -340,4 +340,4 @@ std::size_t readDoublesInParallel(std::istream& in, double* const* rows, std::si
   return reader->stored();
 }
 
-}  // namespace numread
+}  // namespace numtext

@@ -63,7 +63,7 @@ TEST(ReadDoubles, AgreesWithFromCharsOverEveryBufferSize) {
     std::size_t done = 0;
     while (done < read.size()) {
       const std::size_t want = std::min<std::size_t>(7, read.size() - done);
-      ASSERT_EQ(numread::readDoubles(in, read.data() + done, want), want) << "at " << done;
+      ASSERT_EQ(numtext::readDoubles(in, read.data() + done, want), want) << "at " << done;
       done += want;
     }
     EXPECT_EQ(read, numbers.values);
@@ -77,7 +77,7 @@ TEST(ReadDoubles, StopsAtTheFirstTextThatIsNoNumber) {
     ChunkedStreambuf buffer("1 2,5 4", chunk);
     std::istream in(&buffer);
     double row[4] = {-1, -1, -1, -1};
-    EXPECT_EQ(numread::readDoubles(in, row, 4), 2u);
+    EXPECT_EQ(numtext::readDoubles(in, row, 4), 2u);
     EXPECT_EQ(row[0], 1.0);
     EXPECT_EQ(row[1], 2.0);
     EXPECT_EQ(row[2], -1.0);
@@ -95,7 +95,7 @@ TEST(ReadDoubles, EndOfInputBeforeTheCount) {
     ChunkedStreambuf buffer("1 2 3\n", chunk);
     std::istream in(&buffer);
     double row[5] = {0, 0, 0, -1, -1};
-    EXPECT_EQ(numread::readDoubles(in, row, 5), 3u);
+    EXPECT_EQ(numtext::readDoubles(in, row, 5), 3u);
     EXPECT_EQ(row[2], 3.0);
     EXPECT_EQ(row[3], -1.0);
     EXPECT_TRUE(in.eof());
@@ -109,7 +109,7 @@ TEST(ReadDoubles, EndOfInputRightAfterTheLastNumber) {
     ChunkedStreambuf buffer("1 2", chunk);
     std::istream in(&buffer);
     double row[2] = {};
-    EXPECT_EQ(numread::readDoubles(in, row, 2), 2u);
+    EXPECT_EQ(numtext::readDoubles(in, row, 2), 2u);
     EXPECT_TRUE(in.eof());
     EXPECT_FALSE(in.fail());
   }
@@ -121,7 +121,7 @@ TEST(ReadDoubles, LeavesTheStreamJustAfterTheLastNumber) {
     ChunkedStreambuf buffer("1 2 3 rest", chunk);
     std::istream in(&buffer);
     double row[3] = {};
-    EXPECT_EQ(numread::readDoubles(in, row, 3), 3u);
+    EXPECT_EQ(numtext::readDoubles(in, row, 3), 3u);
     EXPECT_TRUE(in.good());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), " rest");
   }
@@ -165,7 +165,7 @@ TEST(ReadDoubles, ShortDecimalsAreFromCharsBitForBit) {
     for (const char* after : {" ", ""}) {
       std::istringstream in(token + after);
       double value = -1.0;
-      ASSERT_TRUE(numread::readDouble(in, value));
+      ASSERT_TRUE(numtext::readDouble(in, value));
       EXPECT_EQ(bitsOf(value), bitsOf(fromChars(token)));
     }
   }
@@ -182,7 +182,7 @@ TEST(ReadDoubles, ReadsAFileStream) {
   }
   std::ifstream in(path);
   std::vector<double> read(numbers.values.size(), 0.0);
-  EXPECT_EQ(numread::readDoubles(in, read.data(), read.size()), read.size());
+  EXPECT_EQ(numtext::readDoubles(in, read.data(), read.size()), read.size());
   EXPECT_EQ(read, numbers.values);
   std::string rest;
   in >> rest;

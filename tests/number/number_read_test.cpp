@@ -125,7 +125,7 @@ TEST(ReadDouble, TableOfInputs) {
   };
   runReadingTable(cases, [](std::istream& in, const DoubleCase& c) {
     double value = kUntouched;
-    const bool ok = numread::readDouble(in, value);
+    const bool ok = numtext::readDouble(in, value);
     if (c.ok) {
       EXPECT_EQ(value, c.value);
       EXPECT_EQ(std::signbit(value), std::signbit(c.value));
@@ -184,7 +184,7 @@ TEST(ReadInt, TableOfInputs) {
   };
   runReadingTable(cases, [](std::istream& in, const IntCase& c) {
     int value = 12345;
-    const bool ok = numread::readInt(in, value);
+    const bool ok = numtext::readInt(in, value);
     EXPECT_EQ(value, c.ok ? c.value : 12345);
     return ok;
   });
@@ -204,7 +204,7 @@ TEST(ReadIntOrNearest, TableOfInputs) {
   };
   runReadingTable(cases, [](std::istream& in, const IntCase& c) {
     int value = 12345;
-    const bool ok = numread::readIntOrNearest(in, value);
+    const bool ok = numtext::readIntOrNearest(in, value);
     EXPECT_EQ(value, c.value);
     return ok;
   });
@@ -237,7 +237,7 @@ TEST(ReadInteger, BoundsAreInclusive) {
     ChunkedStreambuf buffer(c.input, 3);
     std::istream in(&buffer);
     std::int64_t value = 99;
-    EXPECT_EQ(numread::readInteger(in, c.min, c.max, value), c.ok);
+    EXPECT_EQ(numtext::readInteger(in, c.min, c.max, value), c.ok);
     EXPECT_EQ(value, c.ok ? c.value : 99);
     EXPECT_EQ(in.fail(), !c.ok);
   }
@@ -252,9 +252,9 @@ TEST(NumberReaders, FailedStreamReadsNothing) {
   double d = kUntouched;
   int i = 12345;
   double row[2] = {kUntouched, kUntouched};
-  EXPECT_FALSE(numread::readDouble(in, d));
-  EXPECT_FALSE(numread::readInt(in, i));
-  EXPECT_EQ(numread::readDoubles(in, row, 2), 0u);
+  EXPECT_FALSE(numtext::readDouble(in, d));
+  EXPECT_FALSE(numtext::readInt(in, i));
+  EXPECT_EQ(numtext::readDoubles(in, row, 2), 0u);
   EXPECT_EQ(d, kUntouched);
   EXPECT_EQ(i, 12345);
   EXPECT_EQ(row[0], kUntouched);
@@ -265,11 +265,11 @@ TEST(NumberReaders, StreamAtItsEndReadsNothing) {
   ChunkedStreambuf buffer("5", 2);
   std::istream in(&buffer);
   int i = 0;
-  ASSERT_TRUE(numread::readInt(in, i));
+  ASSERT_TRUE(numtext::readInt(in, i));
   EXPECT_TRUE(in.eof());
   EXPECT_FALSE(in.fail());
   double d = kUntouched;
-  EXPECT_FALSE(numread::readDouble(in, d));
+  EXPECT_FALSE(numtext::readDouble(in, d));
   EXPECT_TRUE(in.fail());
   EXPECT_TRUE(in.eof());
   EXPECT_EQ(d, kUntouched);
@@ -279,10 +279,10 @@ TEST(NumberReaders, MixedReadsShareOneStream) {
   ChunkedStreambuf buffer("2\n4 1 1\n1 3 2\n", 4);
   std::istream in(&buffer);
   int n = 0;
-  ASSERT_TRUE(numread::readInt(in, n));
+  ASSERT_TRUE(numtext::readInt(in, n));
   EXPECT_EQ(n, 2);
   double values[6] = {};
-  EXPECT_EQ(numread::readDoubles(in, values, 6), 6u);
+  EXPECT_EQ(numtext::readDoubles(in, values, 6), 6u);
   const double expected[6] = {4, 1, 1, 1, 3, 2};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(values[k], expected[k]);
   EXPECT_TRUE(in.good());
@@ -311,7 +311,7 @@ TEST(NumberReaders, ReadErrorEndsTheReadWithBadbit) {
     FailingStreambuf buffer(text);
     std::istream in(&buffer);
     double row[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
-    EXPECT_EQ(numread::readDoubles(in, row, 4), 2u);
+    EXPECT_EQ(numtext::readDoubles(in, row, 4), 2u);
     EXPECT_EQ(row[1], 2.0);
     EXPECT_EQ(row[2], kUntouched);
     EXPECT_TRUE(in.bad());
@@ -319,7 +319,7 @@ TEST(NumberReaders, ReadErrorEndsTheReadWithBadbit) {
   FailingStreambuf buffer("12");
   std::istream in(&buffer);
   int value = 5;
-  EXPECT_FALSE(numread::readInt(in, value));
+  EXPECT_FALSE(numtext::readInt(in, value));
   EXPECT_EQ(value, 5);
   EXPECT_TRUE(in.bad());
 }
@@ -332,7 +332,7 @@ TEST(NumberReaders, HexPrefixWithoutDigitsFailsRatherThanGuessing) {
   ChunkedStreambuf buffer("0xz", 1);
   std::istream in(&buffer);
   int value = 3;
-  EXPECT_FALSE(numread::readInt(in, value));
+  EXPECT_FALSE(numtext::readInt(in, value));
   EXPECT_EQ(value, 3);
   EXPECT_EQ(restOf(in), "z");
 }
@@ -342,7 +342,7 @@ TEST(NumberReaders, OverflowingNumberKeepsTheStreamGood) {
   ChunkedStreambuf buffer(kFourHundredDigits + " 2", 1 << 20);
   std::istream in(&buffer);
   double values[2] = {};
-  EXPECT_EQ(numread::readDoubles(in, values, 2), 2u);
+  EXPECT_EQ(numtext::readDoubles(in, values, 2), 2u);
   EXPECT_EQ(values[0], DBL_MAX);
   EXPECT_EQ(values[1], 2.0);
 }

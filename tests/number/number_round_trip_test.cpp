@@ -43,7 +43,7 @@ void expectReadsBackNear(double v) {
   const std::string text(buffer, numtext::formatNumber(v, true, buffer));
   std::istringstream in(text);
   double back = 0.0;
-  ASSERT_TRUE(numread::readDouble(in, back)) << text;
+  ASSERT_TRUE(numtext::readDouble(in, back)) << text;
   // Compare magnitudes, so that "above" means further from zero.
   const long double value = std::fabs(static_cast<long double>(v));
   const long double read = std::fabs(static_cast<long double>(back));

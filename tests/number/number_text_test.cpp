@@ -121,11 +121,11 @@ TEST(NumberText, InfinityAndNan) {
 // at run time; a table folded differently by the compiler would change
 // printed digits.
 TEST(NumberText, PowerTableMatchesRepeatedSquaringAtRunTime) {
-  for (int n = 0; n <= numtext::detail::kMaxPowerOfTen; ++n) {
+  for (int n = 0; n <= numtext::kMaxPowerOfTen; ++n) {
     volatile int opaque = n;  // keeps the compiler from folding the call
     const int exponent = opaque;
     EXPECT_EQ(numtext::detail::powerOfTen(exponent),
-              numtext::detail::powerOfTenBySquaring(exponent))
+              numtext::powerOfTenBySquaring(exponent))
         << "10^" << exponent;
   }
 }

@@ -31,7 +31,7 @@ constexpr double kUnset = -7.25;
 struct Elements {
   std::vector<std::vector<double>> rows;
   std::size_t stored = 0;
-  numread::ReadStop stop;  // as the reads on the stream tell it
+  numtext::ReadStop stop;  // as the reads on the stream tell it
 };
 
 Elements unsetElements(int n) {
@@ -57,29 +57,29 @@ bool sameBits(const Elements& a, const Elements& b) {
 // The order, then the elements as readArray reads them on one thread.
 Elements readOneThread(std::istream& in) {
   int n = 0;
-  if (!numread::readInt(in, n)) return {};
+  if (!numtext::readInt(in, n)) return {};
   Elements e = unsetElements(n);
-  numread::attachReadStop(in, &e.stop);
+  numtext::attachReadStop(in, &e.stop);
   for (std::vector<double>& row : e.rows) {
-    const std::size_t got = numread::readDoubles(in, row.data(), row.size());
+    const std::size_t got = numtext::readDoubles(in, row.data(), row.size());
     e.stored += got;
     if (got < row.size()) break;
   }
-  numread::attachReadStop(in, nullptr);
+  numtext::attachReadStop(in, nullptr);
   return e;
 }
 
 Elements readInParallel(std::istream& in, int threads, std::size_t piece) {
   int n = 0;
-  if (!numread::readInt(in, n)) return {};
+  if (!numtext::readInt(in, n)) return {};
   Elements e = unsetElements(n);
   ThreadExecutor executor(threads);
   const std::vector<double*> rows = rowPointers(e);
-  numread::attachReadStop(in, &e.stop);
-  e.stored = numread::readDoublesInParallel(in, rows.data(), static_cast<std::size_t>(n) + 1,
+  numtext::attachReadStop(in, &e.stop);
+  e.stored = numtext::readDoublesInParallel(in, rows.data(), static_cast<std::size_t>(n) + 1,
                                             rows.size() * (static_cast<std::size_t>(n) + 1),
                                             executor, piece);
-  numread::attachReadStop(in, nullptr);
+  numtext::attachReadStop(in, nullptr);
   return e;
 }
 
@@ -150,7 +150,7 @@ constexpr Source kSources[] = {
     {"all at once, told", 1 << 24, true},
 };
 
-constexpr std::size_t kPieces[] = {1, 2, 3, 7, 64, 4096, numread::kReadPiece};
+constexpr std::size_t kPieces[] = {1, 2, 3, 7, 64, 4096, numtext::kReadPiece};
 constexpr int kThreads[] = {1, 2, 3, 8};
 
 TEST(ReadDoublesInParallel, SameElementsAsOneThread) {
@@ -166,7 +166,7 @@ TEST(ReadDoublesInParallel, SameElementsAsOneThread) {
       // would take long and show nothing more.
       if (long_text && source.chunk == 0) continue;
       for (std::size_t piece : kPieces) {
-        if (long_text && piece != 1 && piece != 64 && piece != numread::kReadPiece) continue;
+        if (long_text && piece != 1 && piece != 64 && piece != numtext::kReadPiece) continue;
         for (int threads : kThreads) {
           SCOPED_TRACE(std::string(source.name) + ", piece " + std::to_string(piece) + ", " +
                        std::to_string(threads) + " threads");
@@ -180,7 +180,7 @@ TEST(ReadDoublesInParallel, SameElementsAsOneThread) {
           EXPECT_EQ(got.stop.offset, expected.stop.offset);
           // A word longer than a piece is read on through the stream:
           // only the piece's part of it is at hand.
-          if (piece >= numread::ReadStop::kTextBytes) {
+          if (piece >= numtext::ReadStop::kTextBytes) {
             EXPECT_EQ(got.stop.text, expected.stop.text);
           }
           const std::size_t n = expected.rows.size();

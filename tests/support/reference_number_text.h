@@ -26,10 +26,10 @@ inline constexpr std::array<long double, 21> kHalfUnit = {
     5e-15L, 5e-16L, 5e-17L, 5e-18L, 5e-19L, 5e-20L, 5e-21L,
 };
 
-inline constexpr std::array<long double, numtext::detail::kMaxPowerOfTen + 1> kPowersOfTen = [] {
-  std::array<long double, numtext::detail::kMaxPowerOfTen + 1> table{};
-  for (int n = 0; n <= numtext::detail::kMaxPowerOfTen; ++n)
-    table[static_cast<std::size_t>(n)] = numtext::detail::powerOfTenBySquaring(n);
+inline constexpr std::array<long double, numtext::kMaxPowerOfTen + 1> kPowersOfTen = [] {
+  std::array<long double, numtext::kMaxPowerOfTen + 1> table{};
+  for (int n = 0; n <= numtext::kMaxPowerOfTen; ++n)
+    table[static_cast<std::size_t>(n)] = numtext::powerOfTenBySquaring(n);
   return table;
 }();
 
