@@ -198,58 +198,90 @@ class ParallelReader {
     if (finished_.load(std::memory_order_acquire) || ended_) return Take::kNothing;
     if (next_piece_ >= seen + slots_.size()) return Take::kLater;
     Slot& slot = prepare(next_piece_);
-    char* const text = slot.text.get();
-    std::size_t size = carry_.size();
-    std::copy(carry_.begin(), carry_.end(), text);
-    carry_.clear();
+    std::size_t size = takeCarry(slot);
     try {
-      for (;;) {
-        // A piece's worth with no whitespace: one long number.
-        if (size >= piece_) return takeLongNumber(slot, size);
-        // Only the stream's own end ends the reading: a count it cannot
-        // tell (0) or a negative one is waited for as the next piece.
-        std::streamsize available = std::max<std::streamsize>(sb_->in_avail(), 0);
-        if (available == 0) {
-          if (next_piece_ > seen) {
-            carry_.assign(text, size);
-            return Take::kLater;
-          }
-          // Every piece before is done: this text is needed now, and the
-          // read may wait for it.
-          if (Traits::eq_int_type(sb_->sgetc(), Traits::eof())) {
-            ended_ = at_end_ = true;
-            break;
-          }
-          available = std::max<std::streamsize>(sb_->in_avail(), 1);
-        }
-        const auto wanted = std::min(static_cast<std::size_t>(available), piece_ - size);
-        const auto got = static_cast<std::size_t>(
-            sb_->sgetn(text + size, static_cast<std::streamsize>(wanted)));
-        if (got == 0) {
-          ended_ = at_end_ = true;
-          break;
-        }
-        // The carried word holds no whitespace, so the cut is in what came.
-        std::size_t cut = size + got;
-        while (cut > size && !isSpace(text[cut - 1])) --cut;
-        const bool cut_found = cut > size;
-        size += got;
-        if (cut_found) {
-          slot.length = slot.held = cut;
-          carry_.assign(text + cut, size - cut);
-          emit();
-          return Take::kPiece;
-        }
-      }
+      if (const std::optional<Take> take = fill(slot, size, seen)) return *take;
     } catch (...) {
       // A read error: the input ends here. The word it cut is no number
       // read, as for the stream reader, which stores a number only once
       // the character after it is known.
       ended_ = read_error_ = true;
-      while (size > 0 && !isSpace(text[size - 1])) --size;
+      size = afterLastSpace(slot.text.get(), 0, size);
     }
+    // The input has ended: what the slot holds is the last piece.
     if (size == 0) return Take::kNothing;
-    slot.length = slot.held = size;
+    return handOver(slot, size, size);
+  }
+
+  // Starts the slot's text with the word carried from the last piece and
+  // returns its length.
+  std::size_t takeCarry(Slot& slot) {
+    std::copy(carry_.begin(), carry_.end(), slot.text.get());
+    const std::size_t size = carry_.size();
+    carry_.clear();
+    return size;
+  }
+
+  // Reads into the slot's text after its first size characters until a
+  // piece is cut after whitespace, a piece's worth holds none, or the piece
+  // must wait; returns what was taken. Returns nothing when the input has
+  // ended, size then counting the characters the slot holds.
+  std::optional<Take> fill(Slot& slot, std::size_t& size, std::uint64_t seen) {
+    char* const text = slot.text.get();
+    for (;;) {
+      // A piece's worth with no whitespace: one long number.
+      if (size >= piece_) return takeLongNumber(slot, size);
+      const std::streamsize available = charactersAtHand(seen);
+      if (available == 0) {
+        if (at_end_) return std::nullopt;
+        carry_.assign(text, size);
+        return Take::kLater;
+      }
+      const auto wanted = std::min(static_cast<std::size_t>(available), piece_ - size);
+      const auto got = static_cast<std::size_t>(
+          sb_->sgetn(text + size, static_cast<std::streamsize>(wanted)));
+      if (got == 0) {
+        ended_ = at_end_ = true;
+        return std::nullopt;
+      }
+      // The carried word holds no whitespace, so the cut is in what came.
+      const std::size_t cut = afterLastSpace(text, size, size + got);
+      const bool cut_found = cut > size;
+      size += got;
+      if (cut_found) return handOver(slot, cut, size);
+    }
+  }
+
+  // How many characters to ask the stream for, at least 1; 0 when there is
+  // nothing to read now: at the stream's end (at_end_ is then set), or
+  // while it has nothing at hand and older pieces are unparsed.
+  std::streamsize charactersAtHand(std::uint64_t seen) {
+    // Only the stream's own end ends the reading: a count it cannot tell
+    // (0) or a negative one is waited for as the next piece.
+    const std::streamsize available = std::max<std::streamsize>(sb_->in_avail(), 0);
+    if (available > 0) return available;
+    if (next_piece_ > seen) return 0;
+    // Every piece before is done: this text is needed now, and the read
+    // may wait for it.
+    if (Traits::eq_int_type(sb_->sgetc(), Traits::eof())) {
+      ended_ = at_end_ = true;
+      return 0;
+    }
+    return std::max<std::streamsize>(sb_->in_avail(), 1);
+  }
+
+  // The position in text just after the last whitespace in [from, to), or
+  // from where there is none.
+  static std::size_t afterLastSpace(const char* text, std::size_t from, std::size_t to) {
+    while (to > from && !isSpace(text[to - 1])) --to;
+    return to;
+  }
+
+  // The slot's piece is its first length characters; what follows them, of
+  // the size read, starts the next piece.
+  Take handOver(Slot& slot, std::size_t length, std::size_t size) {
+    slot.length = slot.held = length;
+    carry_.assign(slot.text.get() + length, size - length);
     emit();
     return Take::kPiece;
   }
