@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fstream>
 #include <istream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "chunked_streambuf.h"
 #include "number_read.h"
+#include "reading_table.h"
 
 namespace {
 
@@ -71,60 +71,37 @@ TEST(ReadDoubles, AgreesWithFromCharsOverEveryBufferSize) {
   }
 }
 
-TEST(ReadDoubles, StopsAtTheFirstTextThatIsNoNumber) {
-  for (std::size_t chunk : kChunkSizes) {
-    SCOPED_TRACE(chunk);
-    ChunkedStreambuf buffer("1 2,5 4", chunk);
-    std::istream in(&buffer);
-    double row[4] = {-1, -1, -1, -1};
-    EXPECT_EQ(numtext::readDoubles(in, row, 4), 2u);
-    EXPECT_EQ(row[0], 1.0);
-    EXPECT_EQ(row[1], 2.0);
-    EXPECT_EQ(row[2], -1.0);
-    EXPECT_EQ(row[3], -1.0);
-    EXPECT_TRUE(in.fail());
-    EXPECT_FALSE(in.eof());
-    in.clear();
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ",5 4");
-  }
-}
+// Where a bulk read stops and what it leaves: at text that is no number,
+// at the end of the input before or right after the count, and just after
+// the last number wanted. The elements past those stored stay untouched.
+constexpr double kUntouched = -777.0;
 
-TEST(ReadDoubles, EndOfInputBeforeTheCount) {
-  for (std::size_t chunk : kChunkSizes) {
-    SCOPED_TRACE(chunk);
-    ChunkedStreambuf buffer("1 2 3\n", chunk);
-    std::istream in(&buffer);
-    double row[5] = {0, 0, 0, -1, -1};
-    EXPECT_EQ(numtext::readDoubles(in, row, 5), 3u);
-    EXPECT_EQ(row[2], 3.0);
-    EXPECT_EQ(row[3], -1.0);
-    EXPECT_TRUE(in.eof());
-    EXPECT_TRUE(in.fail());
-  }
-}
+struct StopCase {
+  const char* input;
+  std::size_t count;
+  std::vector<double> stored;
+  bool ok;  // all count numbers stored, the stream not failed
+  const char* rest;
+  bool eof;
+};
 
-TEST(ReadDoubles, EndOfInputRightAfterTheLastNumber) {
-  for (std::size_t chunk : kChunkSizes) {
-    SCOPED_TRACE(chunk);
-    ChunkedStreambuf buffer("1 2", chunk);
-    std::istream in(&buffer);
-    double row[2] = {};
-    EXPECT_EQ(numtext::readDoubles(in, row, 2), 2u);
-    EXPECT_TRUE(in.eof());
-    EXPECT_FALSE(in.fail());
-  }
-}
-
-TEST(ReadDoubles, LeavesTheStreamJustAfterTheLastNumber) {
-  for (std::size_t chunk : kChunkSizes) {
-    SCOPED_TRACE(chunk);
-    ChunkedStreambuf buffer("1 2 3 rest", chunk);
-    std::istream in(&buffer);
-    double row[3] = {};
-    EXPECT_EQ(numtext::readDoubles(in, row, 3), 3u);
-    EXPECT_TRUE(in.good());
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), " rest");
-  }
+TEST(ReadDoubles, WhereTheReadStops) {
+  const StopCase cases[] = {
+      {"1 2,5 4", 4, {1, 2}, false, ",5 4", false},
+      {"1 2 3\n", 5, {1, 2, 3}, false, "", true},
+      {"1 2", 2, {1, 2}, true, "", true},
+      {"1 2 3 rest", 3, {1, 2, 3}, true, " rest", false},
+  };
+  runReadingTable(cases, [](std::istream& in, const StopCase& c) {
+    std::vector<double> row(c.count, kUntouched);
+    const std::size_t stored = numtext::readDoubles(in, row.data(), c.count);
+    EXPECT_EQ(stored, c.stored.size());
+    std::vector<double> expected = c.stored;
+    expected.resize(c.count, kUntouched);
+    EXPECT_EQ(row, expected);
+    EXPECT_FALSE(in.bad());
+    return stored == c.count;
+  });
 }
 
 // Short decimals are converted without from_chars, by one exact operation;

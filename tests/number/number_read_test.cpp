@@ -245,34 +245,43 @@ TEST(ReadInteger, BoundsAreInclusive) {
 
 // Once a stream has failed or reached its end, no reader takes anything
 // from it, and the condition stays.
-TEST(NumberReaders, FailedStreamReadsNothing) {
-  ChunkedStreambuf buffer("5 6", 2);
-  std::istream in(&buffer);
-  in.setstate(std::ios_base::failbit);
-  double d = kUntouched;
-  int i = 12345;
-  double row[2] = {kUntouched, kUntouched};
-  EXPECT_FALSE(numtext::readDouble(in, d));
-  EXPECT_FALSE(numtext::readInt(in, i));
-  EXPECT_EQ(numtext::readDoubles(in, row, 2), 0u);
-  EXPECT_EQ(d, kUntouched);
-  EXPECT_EQ(i, 12345);
-  EXPECT_EQ(row[0], kUntouched);
-  EXPECT_EQ(restOf(in), "5 6");
-}
+struct UnusableCase {
+  const char* name;
+  const char* input;
+  bool failed;  // failbit set at the start, else the stream is read to its end
+  const char* rest;
+};
 
-TEST(NumberReaders, StreamAtItsEndReadsNothing) {
-  ChunkedStreambuf buffer("5", 2);
-  std::istream in(&buffer);
-  int i = 0;
-  ASSERT_TRUE(numtext::readInt(in, i));
-  EXPECT_TRUE(in.eof());
-  EXPECT_FALSE(in.fail());
-  double d = kUntouched;
-  EXPECT_FALSE(numtext::readDouble(in, d));
-  EXPECT_TRUE(in.fail());
-  EXPECT_TRUE(in.eof());
-  EXPECT_EQ(d, kUntouched);
+TEST(NumberReaders, UnusableStreamReadsNothing) {
+  const UnusableCase cases[] = {
+      {"failed", "5 6", true, "5 6"},
+      {"at its end", "5", false, ""},
+  };
+  for (const UnusableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChunkedStreambuf buffer(c.input, 2);
+    std::istream in(&buffer);
+    if (c.failed) {
+      in.setstate(std::ios_base::failbit);
+    } else {
+      int n = 0;
+      ASSERT_TRUE(numtext::readInt(in, n));
+      ASSERT_TRUE(in.eof());
+      ASSERT_FALSE(in.fail());
+    }
+    double d = kUntouched;
+    int i = 12345;
+    double row[2] = {kUntouched, kUntouched};
+    EXPECT_FALSE(numtext::readDouble(in, d));
+    EXPECT_FALSE(numtext::readInt(in, i));
+    EXPECT_EQ(numtext::readDoubles(in, row, 2), 0u);
+    EXPECT_EQ(d, kUntouched);
+    EXPECT_EQ(i, 12345);
+    EXPECT_EQ(row[0], kUntouched);
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(in.eof(), !c.failed);
+    EXPECT_EQ(restOf(in), c.rest);
+  }
 }
 
 TEST(NumberReaders, MixedReadsShareOneStream) {
