@@ -226,25 +226,54 @@ OutputFile::~OutputFile() { close(); }
 bool OutputFile::close() {
   if (buffer_.fd < 0) return false;
   flush();
+  buffer_.writeHeld();
   const bool closed = ::close(buffer_.fd) == 0;
   buffer_.fd = -1;
   return closed && !buffer_.failed && good();
 }
 
+OutputFile::Buffer::Buffer() : held(new (std::nothrow) char[kHeld]) {
+  if (held) {
+    start = held.get();
+    size = kHeld;
+  }
+  setp(start, start + size);
+}
+
+bool OutputFile::Buffer::writeHeld() {
+  if (failed || fd < 0) return false;
+  const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+  if (pending > 0 && !writeAll(fd, pbase(), pending)) failed = true;
+  setp(start, start + size);
+  return !failed;
+}
+
 OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type c) {
-  if (sync() != 0) return traits_type::eof();
+  if (!writeHeld()) return traits_type::eof();
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   *pptr() = traits_type::to_char_type(c);
   pbump(1);
   return c;
 }
 
+std::streamsize OutputFile::Buffer::xsputn(const char* text, std::streamsize count) {
+  const auto bytes = static_cast<std::size_t>(count);
+  if (bytes > static_cast<std::size_t>(epptr() - pptr())) {
+    if (!writeHeld()) return 0;
+    if (bytes >= kLeastWrite || bytes > size) {
+      if (!writeAll(fd, text, bytes)) failed = true;
+      return failed ? 0 : count;
+    }
+  }
+  std::memcpy(pptr(), text, bytes);
+  pbump(static_cast<int>(bytes));
+  return count;
+}
+
 int OutputFile::Buffer::sync() {
   if (failed || fd < 0) return -1;
-  const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-  if (pending > 0 && !writeAll(fd, pbase(), pending)) failed = true;
-  setp(data, data + sizeof(data));
-  return failed ? -1 : 0;
+  if (static_cast<std::size_t>(pptr() - pbase()) < kLeastWrite) return 0;
+  return writeHeld() ? 0 : -1;
 }
 
 }  // namespace app

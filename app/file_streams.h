@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -101,15 +102,26 @@ class OutputFile : public std::ostream {
   bool close();
 
  private:
-  // Writes with write(2); after a failed write nothing more is written and
-  // the stream goes bad.
+  // Writes with write(2), in writes of at least kLeastWrite bytes but the
+  // last: a flush (each line's end) keeps what is held until there is that
+  // much, and text longer than the room left goes out in one write. After
+  // a failed write nothing more is written and the stream goes bad.
   struct Buffer : std::streambuf {
-    Buffer() { setp(data, data + sizeof(data)); }
+    static constexpr std::size_t kLeastWrite = std::size_t{1} << 16;
+    static constexpr std::size_t kHeld = 4 * kLeastWrite;
+    Buffer();
     int fd = -1;
     bool failed = false;
-    char data[1 << 12];
+    // kHeld bytes, or `fallback` when they cannot be had.
+    std::unique_ptr<char[]> held;
+    char fallback[1 << 12];
+    char* start = fallback;
+    std::size_t size = sizeof(fallback);
     int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
     int sync() override;
+    // Writes everything held; false once a write failed.
+    bool writeHeld();
   };
   Buffer buffer_;
 };
