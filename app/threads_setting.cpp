@@ -22,7 +22,7 @@ std::optional<int> parseThreads(std::string_view text) {
 
 int threadsSetting(const char* value, int cpus, std::ostream& warnings) {
   const int most = std::min(cpus, kMostThreads);
-  if (value == nullptr) return std::min(most, kDefaultMostThreads);
+  if (value == nullptr) return most;
   const std::optional<int> threads = parseThreads(value);
   if (!threads) {
     warnings << kThreadsValueStart << value << kThreadsValueEnd << std::endl;

@@ -1,7 +1,7 @@
-// How many threads the solver's step and the text of the matrix run on:
-// SLAE_THREADS from the environment, by default the processors the process
-// may use up to kDefaultMostThreads, never more than those processors;
-// and the program's lines about them.
+// How many threads the solver's step and the text of the matrix may run
+// on: SLAE_THREADS from the environment, by default every processor the
+// process may use, never more than those processors; and the program's
+// lines about them. The step chooses how many of them it takes.
 #pragma once
 
 #include <iostream>
@@ -12,12 +12,6 @@ namespace app {
 
 // The largest number of threads the step is given.
 inline constexpr int kMostThreads = 256;
-
-// The default's cap: the step is bound by memory bandwidth, which eight
-// threads already draw on, and each thread more is one more that may wait
-// for a core other work holds (fifteen took 0.7 to 1.3 times the time of
-// eight at n = 4000 and 8000; bench/README.md).
-inline constexpr int kDefaultMostThreads = 8;
 
 // The thread count a value of SLAE_THREADS asks for: a positive decimal
 // number (larger ones count as kMostThreads + 1); nothing for any other

@@ -20,7 +20,7 @@ void stepWall(benchmark::State& state) {
 }
 
 BENCHMARK(stepWall)
-    ->ArgsProduct({{4000, 8000}, {1, 2, 8, 15, 16, 64}})
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {1, 2, 8, 15, 16, 64}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

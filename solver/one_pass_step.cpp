@@ -60,7 +60,9 @@ OnePassStep::OnePassStep(std::vector<const double*> rows, std::vector<double> b,
   if (!pool_->startFailure().empty()) {
     threads_failure_ = pool_->startFailure();
     pool_.reset();
+    return;
   }
+  choice_ = SweepChoice(used);
 }
 
 OnePassStep::~OnePassStep() = default;
@@ -83,24 +85,28 @@ double OnePassStep::sweepOneThread() {
   return rr;
 }
 
-double OnePassStep::sweepOnThreads(double limit) {
+double OnePassStep::sweepOnThreads(int threads, double limit) {
   double rr = 0.0;
-  if (!pool_->sweep(limit, rr)) rr = sweepOneThread();
+  if (!pool_->sweep(threads, limit, rr)) rr = sweepOneThread();
   return rr;
 }
 
 double OnePassStep::sweep() {
   if (!pool_) return sweepOneThread();
-  if (way_ == SweepWay::kThreads) return sweepOnThreads(std::numeric_limits<double>::infinity());
-  if (way_ == SweepWay::kGivenUp) return sweepOnThreads(0.0);
+  const int most = pool_->threads();
+  if (way_ == SweepWay::kThreads) {
+    const int threads = 2 + static_cast<int>(forced_sweeps_++ % (most - 1));
+    return sweepOnThreads(threads, std::numeric_limits<double>::infinity());
+  }
+  if (way_ == SweepWay::kGivenUp) return sweepOnThreads(most, 0.0);
   double rr = 0.0;
   // A call that costs next to nothing tells first whether the threads have
   // cores to run on; a sweep given up on the threads charges them with the
   // whole of it.
-  choice_.sweep([this](double limit) { return pool_->answerTime(limit); },
-                [this, &rr](bool on_threads, double limit) {
+  choice_.sweep([this](int threads, double limit) { return pool_->answerTime(threads, limit); },
+                [this, &rr](int threads, double limit) {
                   const auto start = std::chrono::steady_clock::now();
-                  rr = on_threads ? sweepOnThreads(limit) : sweepOneThread();
+                  rr = threads > 1 ? sweepOnThreads(threads, limit) : sweepOneThread();
                   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                       .count();
                 });

@@ -8,6 +8,7 @@
 // sweep_choice.h finds faster.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +24,11 @@ class StepPool;
 // allowed: one where n is too small for more to gain.
 int threadsWorthStarting(int n, int requested);
 
-// Which way the sweeps of a step with threads go: as SweepChoice finds
-// faster; or, so that tests can compare each path, every one on the
-// threads with no time limit, or every one on the threads given up after
-// its first block and done again on the calling thread.
+// Which way the sweeps of a step with threads go: on the count of threads
+// SweepChoice finds fastest; or, so that tests can compare each path,
+// every one on the threads with no time limit, on 2, 3, ... up to all of
+// them in turn, or every one on all the threads given up after its first
+// block and done again on the calling thread.
 enum class SweepWay { kChosen, kThreads, kGivenUp };
 
 class OnePassStep {
@@ -53,14 +55,15 @@ class OnePassStep {
  private:
   StepVectors v_;
   std::unique_ptr<StepPool> pool_;
-  SweepChoice choice_;
+  SweepChoice choice_{1};
   SweepWay way_;
+  std::int64_t forced_sweeps_ = 0;  // sweeps of SweepWay::kThreads so far
   std::string threads_failure_;
 
   double sweepOneThread();
   // A sweep on the threads; past `limit` seconds it is given up and done
   // again on this thread. Returns (r, r).
-  double sweepOnThreads(double limit);
+  double sweepOnThreads(int threads, double limit);
   // r and s on the threads or on this one, as choice_ says; returns (r, r).
   double sweep();
 };

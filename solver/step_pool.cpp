@@ -39,20 +39,25 @@ void spinUntil(Done done) {
   }
 }
 
-// The word of a call: its generation, what it asks, whether it is closed
-// to joins, and how many workers joined it and left it.
+// The word of a call: how many workers joined it and left it, whether it
+// is closed to joins, what it asks, on how many threads, and its
+// generation.
 using Word = std::uint64_t;
-constexpr Word kCountMask = 0xffff;
-constexpr int kLeftShift = 16;
-constexpr Word kClosed = Word{1} << 32;
-constexpr int kCallShift = 33;
-constexpr int kGenerationShift = 35;
+constexpr Word kCountMask = 0x1ff;  // nine bits: up to 511 threads
+constexpr int kLeftShift = 9;
+constexpr Word kClosed = Word{1} << 18;
+constexpr int kCallShift = 19;
+constexpr int kThreadsShift = 21;
+constexpr int kGenerationShift = 30;
+static_assert(StepPool::kMostThreads <= static_cast<int>(kCountMask));
 
 template <class Call>
-Word callWord(Word generation, Call call) {
-  return generation << kGenerationShift | static_cast<Word>(call) << kCallShift;
+Word callWord(Word generation, Call call, int threads) {
+  return generation << kGenerationShift | static_cast<Word>(threads) << kThreadsShift |
+         static_cast<Word>(call) << kCallShift;
 }
 Word generationOf(Word w) { return w >> kGenerationShift; }
+int threadsOf(Word w) { return static_cast<int>(w >> kThreadsShift & kCountMask); }
 int joinedOf(Word w) { return static_cast<int>(w & kCountMask); }
 int leftOf(Word w) { return static_cast<int>(w >> kLeftShift & kCountMask); }
 
@@ -60,9 +65,13 @@ int leftOf(Word w) { return static_cast<int>(w >> kLeftShift & kCountMask); }
 
 StepPool::StepPool(StepVectors& v, int threads)
     : v_(v), n_(static_cast<int>(v.rows.size())), threads_(threads), partial_(v.rows.size()),
-      progress_(new Counter[threads]) {
-  for (int t = 0; t <= threads_; ++t)
-    bounds_.push_back(static_cast<int>(static_cast<long long>(n_) * t / threads_));
+      progress_(new LineWord[threads]), bells_(new LineWord[threads]) {
+  // Slice t of a sweep on `count` threads is columns
+  // bounds_[count][t] .. bounds_[count][t + 1] - 1.
+  bounds_.resize(static_cast<std::size_t>(threads_) + 1);
+  for (int count = 1; count <= threads_; ++count)
+    for (int t = 0; t <= count; ++t)
+      bounds_[count].push_back(static_cast<int>(static_cast<long long>(n_) * t / count));
   block_rows_ = rowsPerBlock(n_, 64);
   start_failure_ = tasks::startWorkers(workers_, threads_ - 1, [this](int t) { work(t); });
   // A sweep needs every slice: without them all the pool is of no use.
@@ -72,7 +81,7 @@ StepPool::StepPool(StepVectors& v, int threads)
 StepPool::~StepPool() { stopWorkers(); }
 
 void StepPool::stopWorkers() {
-  open(Call::kStop);
+  open(Call::kStop, threads_);
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
 }
@@ -88,18 +97,21 @@ void StepPool::awaitLeaving() const {
   });
 }
 
-void StepPool::open(Call call) {
+void StepPool::open(Call call, int threads) {
   awaitLeaving();
   ++generation_;
-  call_.store(callWord(generation_, call), std::memory_order_seq_cst);
-  bell_.publish(bell_.load() + 1);
+  call_.store(callWord(generation_, call, threads), std::memory_order_seq_cst);
+  // Only the workers of the call are woken: the others, left asleep, would
+  // wake only to find the call is not theirs, on cores the call needs.
+  for (int t = 1; t < threads; ++t) bells_[t].word.publish(bells_[t].word.load() + 1);
 }
 
 void StepPool::stop() {
   call_.fetch_or(kClosed, std::memory_order_seq_cst);
   // Every counter a worker may wait on moves, so that each wakes, sees the
   // stop and leaves its slice.
-  for (int t = 0; t < threads_; ++t) progress_[t].blocks.publish(INT_MAX);
+  for (int t = 0; t < threadsOf(call_.load(std::memory_order_relaxed)); ++t)
+    progress_[t].word.publish(INT_MAX);
 }
 
 void StepPool::close() {
@@ -117,15 +129,15 @@ bool StepPool::join(Word w) {
 
 void StepPool::leave() { call_.fetch_add(Word{1} << kLeftShift, std::memory_order_acq_rel); }
 
-bool StepPool::sweep(double limit, double& rr) {
-  for (int t = 0; t < threads_; ++t) progress_[t].blocks.publish(0);
+bool StepPool::sweep(int threads, double limit, double& rr) {
+  for (int t = 0; t < threads; ++t) progress_[t].word.publish(0);
   // No limit is longer than some years, so that the deadline stays in range.
   deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(std::min(limit, 1e9)));
-  open(Call::kSweep);
-  if (sweepSlice(0)) {
+  open(Call::kSweep, threads);
+  if (sweepSlice(0, threads)) {
     // The workers' last blocks, still under the limit.
-    for (int i = 0; left() != threads_ - 1; ++i) {
+    for (int i = 0; left() != threads - 1; ++i) {
       if ((i & 63) == 0 && overdue()) break;
       relax();
     }
@@ -164,12 +176,12 @@ bool StepPool::awaitBlocks(int t, tasks::WakeWord& blocks, Done done) {
   }
 }
 
-double StepPool::answerTime(double limit) {
+double StepPool::answerTime(int threads, double limit) {
   const Clock::time_point start = Clock::now();
-  open(Call::kAnswer);
+  open(Call::kAnswer, threads);
   for (;;) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (joined() == threads_ - 1 || seconds > limit) {
+    if (joined() == threads - 1 || seconds > limit) {
       close();
       return seconds;
     }
@@ -180,28 +192,30 @@ double StepPool::answerTime(double limit) {
 // Threads that run at the same time all get through at once; threads that
 // must take turns on fewer cores pass one by one, a time slice each, as
 // the hand-overs of a sweep would.
-void StepPool::answer() {
-  for (int i = 0; i < kSpins && joined() < threads_ - 1 && !stopped(); ++i) relax();
+void StepPool::answer(int threads) {
+  for (int i = 0; i < kSpins && joined() < threads - 1 && !stopped(); ++i) relax();
 }
 
 void StepPool::work(int t) {
   Word handled = 0;
   for (;;) {
-    const std::int32_t rung = bell_.load();
+    tasks::WakeWord& bell = bells_[t].word;
+    const std::int32_t rung = bell.load();
     const Word w = call_.load(std::memory_order_seq_cst);
     if (generationOf(w) == handled) {
-      for (int i = 0; i < kSpins && bell_.load() == rung; ++i) relax();
-      if (bell_.load() == rung) bell_.sleepWhile(rung);
+      for (int i = 0; i < kSpins && bell.load() == rung; ++i) relax();
+      if (bell.load() == rung) bell.sleepWhile(rung);
       continue;
     }
     handled = generationOf(w);
     const auto call = static_cast<Call>(w >> kCallShift & 3);
     if (call == Call::kStop) return;
-    if (!join(w)) continue;
+    const int threads = threadsOf(w);
+    if (t >= threads || !join(w)) continue;
     if (call == Call::kAnswer)
-      answer();
+      answer(threads);
     else
-      sweepSlice(t);
+      sweepSlice(t, threads);
     leave();
   }
 }
@@ -212,10 +226,10 @@ void StepPool::work(int t) {
 // last slice has them, while the block's part is still in this core's
 // cache. The calling thread looks at the clock after each block too, so
 // that a sweep past its limit ends even where no slice waits.
-bool StepPool::sweepSlice(int t) {
-  const int c0 = bounds_[t];
-  const int c1 = bounds_[t + 1];
-  const int last = threads_ - 1;
+bool StepPool::sweepSlice(int t, int threads) {
+  const int c0 = bounds_[threads][t];
+  const int c1 = bounds_[threads][t + 1];
+  const int last = threads - 1;
   const int lag = last - t + 1;
   const int blocks = blocksOf(n_, block_rows_);
   const double* const* rows = v_.rows.data();
@@ -223,7 +237,7 @@ bool StepPool::sweepSlice(int t) {
   double rr = 0.0;
   int added = 0;
   const auto addBlock = [&] {
-    if (!awaitBlocks(t, progress_[last].blocks, [added](int done) { return done > added; }))
+    if (!awaitBlocks(t, progress_[last].word, [added](int done) { return done > added; }))
       return false;
     const int i0 = added * block_rows_;
     const int count = std::min(block_rows_, n_ - i0);
@@ -237,11 +251,11 @@ bool StepPool::sweepSlice(int t) {
     double* const sums = partial_.data() + i0;
     if (t == 0)
       std::fill(sums, sums + count, 0.0);
-    else if (!awaitBlocks(t, progress_[t - 1].blocks, [block](int done) { return done > block; }))
+    else if (!awaitBlocks(t, progress_[t - 1].word, [block](int done) { return done > block; }))
       return false;
     kernels::continueRowDots(rows + i0, count, c0, c1, v_.x.data(), sums);
     if (t == last) rr = takeResiduals(v_, i0, count, sums, rr);
-    progress_[t].blocks.publish(block + 1);
+    progress_[t].word.publish(block + 1);
     if (t == 0 && overdue()) return false;
     if (block - added >= lag && !addBlock()) return false;
   }

@@ -1,117 +1,159 @@
-// Which way the next sweep of the step goes: on the threads or on the
-// calling thread alone. Both give the same bits, so the choice may change
-// from step to step; it follows the time each took, as a running average.
-// Threads that share their cores with other work can make a sweep a
-// hundred times slower than one thread, since every hand-over between
-// them waits for a core: so the first sweep goes on one thread, and the
-// threads are tried only after they have answered a call quickly. When
-// they lose, the step goes on one thread and tries them again only now
-// and then, so seldom that the tries cost at most kMostLoss of the time;
-// when they are faster again it goes back to them, and tries one thread
-// as seldom.
+// How many threads the next sweep of the step runs on: one, or a count of
+// the ladder 2, 4, 8, ... up to all the pool has. Every count gives the
+// same bits, so the choice may change from step to step; it follows the
+// time each count took, as a running average. Threads that share their
+// cores with other work can make a sweep a hundred times slower than one
+// thread, since every hand-over between them waits for a core: so the
+// first sweep goes on one thread, and a count is tried only after its
+// threads have answered a call quickly. From one thread the step climbs
+// the ladder, a sweep on each count; then it keeps the fastest count and
+// tries the counts beside it only now and then, so seldom that the tries
+// cost at most kMostLoss of the time, and moves when one of them measures
+// faster, as when the machine's load changes.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace solver {
 
 class SweepChoice {
  public:
-  // The share of the time the tries of the slower way may cost.
+  // The share of the time the tries of other counts may cost.
   static constexpr double kMostLoss = 0.03;
 
-  // Whether the next sweep runs on the threads.
-  bool threadsNext() const {
-    if (one_seconds_ == 0.0) return false;
-    if (threads_seconds_ == 0.0) return steps_ >= next_try_;
-    return steps_ >= next_try_ ? !on_threads_ : on_threads_;
+  // Counts from one to most_threads (at least 1).
+  explicit SweepChoice(int most_threads) {
+    for (int count = 1; count < most_threads; count *= 2) counts_.push_back(count);
+    counts_.push_back(most_threads);
+    seconds_.assign(counts_.size(), 0.0);
+    climbing_ = counts_.size() > 1;
   }
 
-  // How long a sweep on the threads may take before it is given up and
-  // done again on one thread: a little longer than one thread takes while
-  // the step keeps to the threads, so that one slow sweep does not end
-  // it; one thread's time for a try, since a try any slower loses by the
-  // margin anyway and each given-up try costs its limit on top of the
-  // sweep done again.
-  double sweepLimit() const {
-    const bool trying = threads_seconds_ == 0.0 || !on_threads_;
-    return (trying ? 1.0 : kSweepLimit) * one_seconds_;
-  }
-
-  // The longest answer that lets the sweep go on the threads.
-  double answerLimit() const { return std::max(kAnswerShare * one_seconds_, kQuickAnswer); }
-
-  // The threads answered a call, made before every sweep on them, in
-  // `seconds`: whether the sweep may go on them. A slow answer sends the
-  // step to one thread and puts the next try off until the answers cost
-  // at most kMostLoss of the time.
-  bool answered(double seconds) {
-    if (seconds <= answerLimit()) return true;
-    // Counted as a lost try: the threads' time stays above one thread's
-    // until a try on them measures it again.
-    on_threads_ = false;
-    threads_seconds_ = std::max(threads_seconds_, kMargin * one_seconds_);
-    const double steps_between = seconds / (kMostLoss * one_seconds_);
-    next_try_ = steps_ + 1 + static_cast<std::int64_t>(std::clamp(steps_between, 4.0, 1e9));
-    return false;
-  }
-
-  // One sweep, the whole protocol: when the threads are next they are
-  // asked to answer first, answer_time(answerLimit()) giving the seconds
-  // they took; then run(on_threads, sweepLimit()) runs the sweep that way
-  // (on the threads given up past the limit) and returns the seconds it
-  // took. Returns whether it ran on the threads.
+  // One sweep, the whole protocol: when the next count is more than one
+  // its threads are asked to answer first, answer_time(count,
+  // answerLimit()) giving the seconds they took; then run(count, limit)
+  // runs the sweep on that many threads (given up past the limit, to be
+  // done again on one) and returns the seconds it took. Returns the count
+  // the sweep ran on.
   template <class AnswerTime, class Run>
-  bool sweep(AnswerTime answer_time, Run run) {
-    bool on_threads = threadsNext();
-    if (on_threads) on_threads = answered(answer_time(answerLimit()));
-    took(on_threads, run(on_threads, sweepLimit()));
-    return on_threads;
+  int sweep(AnswerTime answer_time, Run run) {
+    std::size_t way = next();
+    if (way != 0 && !answered(way, answer_time(counts_[way], answerLimit()))) way = 0;
+    took(way, run(counts_[way], sweepLimit(way)));
+    return counts_[way];
   }
 
-  // The sweep just run took `seconds`, on the threads or on one.
-  void took(bool on_threads, double seconds) {
-    ++steps_;
-    double& average = on_threads ? threads_seconds_ : one_seconds_;
-    const bool first = average == 0.0;
-    // A try measures the other way as it is now; the way kept is averaged,
-    // so that one slow sweep does not send the step the other way.
-    const bool tried = first || on_threads != on_threads_;
-    seconds = std::max(seconds, 1e-9);
-    average = tried ? seconds : average + kWeight * (seconds - average);
-    if (threads_seconds_ == 0.0 || one_seconds_ == 0.0) return;
-    if (first) on_threads_ = threads_seconds_ <= one_seconds_;
-    // A way is left when the other is faster by a margin.
-    const double kept = on_threads_ ? threads_seconds_ : one_seconds_;
-    const double other = on_threads_ ? one_seconds_ : threads_seconds_;
-    const bool leave = other * kMargin < kept;
-    if (leave) on_threads_ = !on_threads_;
-    if (!leave && !tried) return;
-    // The next try comes when the loss of one try is at most kMostLoss of
-    // the steps between.
-    const double fast = std::min(threads_seconds_, one_seconds_);
-    const double slow = std::max(threads_seconds_, one_seconds_);
-    const double steps_between = (slow / fast - 1.0) / kMostLoss;
-    next_try_ = steps_ + static_cast<std::int64_t>(std::clamp(steps_between, 4.0, 1e9));
-  }
+  // The count the next sweep runs on, unless its threads answer slowly.
+  int threadsNext() const { return counts_[next()]; }
 
  private:
-  // The weight of a new time in its way's average, and how much faster
-  // the other way must be for the step to change.
+  // The weight of a new time in its count's average, and how much faster
+  // another count must be for the step to move.
   static constexpr double kWeight = 0.25;
   static constexpr double kMargin = 1.05;
   // A quick answer: within this share of a sweep on one thread, or within
   // the time a sleeping thread takes to wake on an idle core.
   static constexpr double kAnswerShare = 0.05;
   static constexpr double kQuickAnswer = 100e-6;
+  // The way kept may take this much longer than one thread before a sweep
+  // is given up, so that one slow sweep does not end it.
   static constexpr double kSweepLimit = 1.5;
 
-  double threads_seconds_ = 0.0;  // the average on the threads; 0 before the first
-  double one_seconds_ = 0.0;      // the average on one thread; 0 before the first
-  bool on_threads_ = true;        // the way the step keeps to between tries
+  std::vector<int> counts_;
+  std::vector<double> seconds_;  // each count's average; 0 before its first
+  std::size_t kept_ = 0;         // the count the step keeps to between tries
+  bool climbing_;                // still measuring each count once, from one thread up
+  bool try_above_ = true;        // which neighbour the next try takes
   std::int64_t steps_ = 0;
   std::int64_t next_try_ = 0;
+
+  double one() const { return seconds_[0]; }
+
+  // The way of the next sweep: one thread first; the next count up while
+  // the step climbs; a neighbour of the kept count, above and below in
+  // turn, when a try is due.
+  std::size_t next() const {
+    if (one() == 0.0) return 0;
+    if (climbing_) return unmeasured();
+    return steps_ < next_try_ ? kept_ : neighbour();
+  }
+
+  // The first count not yet measured (the last when all are).
+  std::size_t unmeasured() const {
+    std::size_t w = 0;
+    while (w + 1 < counts_.size() && seconds_[w] != 0.0) ++w;
+    return w;
+  }
+
+  // The count beside the kept one that the next try takes.
+  std::size_t neighbour() const {
+    const bool has_above = kept_ + 1 < counts_.size();
+    if (has_above && (try_above_ || kept_ == 0)) return kept_ + 1;
+    return kept_ > 0 ? kept_ - 1 : kept_;
+  }
+
+  // The longest answer that lets the sweep go on the threads.
+  double answerLimit() const { return std::max(kAnswerShare * one(), kQuickAnswer); }
+
+  // How long a sweep on the threads may take before it is given up and
+  // done again on one thread: a try, as long as one thread takes, since a
+  // try any slower has lost to one thread already and a given-up try costs
+  // its limit on top of the sweep done again; the kept count, a little
+  // longer.
+  double sweepLimit(std::size_t way) const { return (way == kept_ ? kSweepLimit : 1.0) * one(); }
+
+  // A slow answer sends the sweep to one thread, counts as a lost try of
+  // that count (its time stays above one thread's until a try measures it
+  // again), and puts the next try off until the answers cost at most
+  // kMostLoss of the time.
+  bool answered(std::size_t way, double seconds) {
+    if (seconds <= answerLimit()) return true;
+    seconds_[way] = std::max(seconds_[way], kMargin * one());
+    climbing_ = false;
+    if (way == kept_) kept_ = fastest();
+    const double steps_between = seconds / (kMostLoss * one());
+    next_try_ = steps_ + 1 + static_cast<std::int64_t>(std::clamp(steps_between, 4.0, 1e9));
+    return false;
+  }
+
+  std::size_t fastest() const {
+    std::size_t best = 0;
+    for (std::size_t w = 1; w < counts_.size(); ++w)
+      if (seconds_[w] != 0.0 && seconds_[w] < seconds_[best]) best = w;
+    return best;
+  }
+
+  // The sweep just run took `seconds` on counts_[way] threads.
+  void took(std::size_t way, double seconds) {
+    ++steps_;
+    seconds = std::max(seconds, 1e-9);
+    // A try measures a count as it is now; the count kept is averaged, so
+    // that one slow sweep does not send the step elsewhere.
+    const bool tried = way != kept_ || seconds_[way] == 0.0;
+    seconds_[way] = tried ? seconds : seconds_[way] + kWeight * (seconds - seconds_[way]);
+    if (way != kept_) try_above_ = !try_above_;
+    // A count is left when another is faster by a margin: the one just
+    // tried, or, as the kept one slows, the fastest measured.
+    const std::size_t best = fastest();
+    const bool moved = seconds_[best] * kMargin < seconds_[kept_];
+    if (moved) kept_ = best;
+    // The climb measures every count once, since a count may lose to one
+    // thread where a larger one wins.
+    if (climbing_) {
+      climbing_ = seconds_[unmeasured()] == 0.0;
+      if (climbing_) return;
+    } else if (!moved && !tried) {
+      return;
+    }
+    // The next try comes when its loss is at most kMostLoss of the steps
+    // between: the slower the count it takes, the rarer.
+    const double tried_next = seconds_[neighbour()];
+    const double ratio = tried_next == 0.0 ? 1.0 : tried_next / seconds_[kept_];
+    const double steps_between = (ratio - 1.0) / kMostLoss;
+    next_try_ = steps_ + static_cast<std::int64_t>(std::clamp(steps_between, 4.0, 1e9));
+  }
 };
 
 }  // namespace solver

@@ -53,7 +53,8 @@ TEST(StepThreadsSettingDeathTest, NeverMoreThanTheProcessorsOrTheMost) {
     const char* line;
   };
   const Case cases[] = {
-      {nullptr, 15, app::kDefaultMostThreads, ""},
+      {nullptr, 15, 15, ""},
+      {nullptr, 300, app::kMostThreads, ""},
       {nullptr, 3, 3, ""},
       {nullptr, 1, 1, ""},
       {"4", 15, 4, ""},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "ends_within.h"
@@ -40,11 +41,15 @@ TEST(StepPool, ASweepGivenUpLeavesThePoolFitForTheNext) {
                           std::vector<double>(600)};
     solver::StepPool pool(v, threads);
     double rr = 0.0;
-    EXPECT_FALSE(pool.sweep(0.0, rr));
-    pool.answerTime(0.0);
-    EXPECT_TRUE(pool.sweep(1e9, rr));
-    EXPECT_EQ(rr, want_rr);
-    EXPECT_EQ(steppedX(v, rr), one.x());
+    EXPECT_FALSE(pool.sweep(threads, 0.0, rr));
+    pool.answerTime(threads, 0.0);
+    // Every count of the pool's threads, one after another.
+    for (int count = threads; count >= 2; --count) {
+      SCOPED_TRACE(std::to_string(count) + " of them");
+      EXPECT_TRUE(pool.sweep(count, 1e9, rr));
+      EXPECT_EQ(rr, want_rr);
+      EXPECT_EQ(steppedX(v, rr), one.x());
+    }
   }
 }
 
@@ -65,10 +70,11 @@ TEST(StepPool, EveryCallEndsOnOneProcessorAndOnTwo) {
       solver::StepPool pool(v, 6);
       double rr = 0.0;
       for (int k = 0; k < 200; ++k) {
-        pool.answerTime(k % 2 == 0 ? 0.0 : 1e-5);
-        if (pool.sweep(k % 3 == 0 ? 1e-4 : 0.0, rr) && rr != want_rr) return 1;
+        const int count = 2 + k % 5;
+        pool.answerTime(count, k % 2 == 0 ? 0.0 : 1e-5);
+        if (pool.sweep(count, k % 3 == 0 ? 1e-4 : 0.0, rr) && rr != want_rr) return 1;
       }
-      if (!pool.sweep(1e9, rr)) return 1;
+      if (!pool.sweep(6, 1e9, rr)) return 1;
       return rr == want_rr && steppedX(v, rr) == one.x() ? 0 : 1;
     });
     ASSERT_TRUE(status.has_value()) << "a call on the pool never ended";
