@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "file_streams.h"
+#include "market_load.h"
 #include "session.h"
 
 namespace app {
@@ -16,5 +18,11 @@ void loadCommand(TMatrix<double>& a_b, int threads);
 void accuracyCommand(double& sigma);
 void stepLimitCommand(std::int32_t& max_step);
 void solveCommand(const Session& session);
+
+// The load without its page: reads the opened in_file (named `name`) into
+// a_b, telling on standard error what it could not read, and writes the
+// matrix to standard output when `show` and a_b was changed.
+Loaded loadFile(InputFile& in_file, const std::string& name, TMatrix<double>& a_b, int threads,
+                bool show);
 
 }  // namespace app

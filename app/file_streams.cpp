@@ -27,6 +27,12 @@ constexpr int kWriterWaitMs = 500;
 // U+FEFF in UTF-8, which some editors put before the text.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// What a file starts with when gzip has compressed it.
+constexpr std::string_view kGzipMagic = "\x1F\x8B";
+
+// Why a compressed file's text stopped where the file did.
+constexpr std::string_view kCompressedCut = "сжатые данные обрываются";
+
 // Opening a FIFO blocks until its other end is opened too; O_NONBLOCK
 // returns at once, after which the descriptor is made blocking again for
 // the reads and writes.
@@ -102,20 +108,60 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 InputFile::InputFile(const std::string& name) : std::istream(nullptr) {
   buffer_.fd = openForReading(name);
+  buffer_.named_gz = name.ends_with(".gz");
   struct stat status {};
-  if (buffer_.fd >= 0 && fstat(buffer_.fd, &status) == 0 && S_ISREG(status.st_mode))
+  if (buffer_.fd >= 0 && fstat(buffer_.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    buffer_.regular = true;
     buffer_.size = static_cast<std::uint64_t>(status.st_size);
+  }
+  rdbuf(&buffer_);
+}
+
+// Standard input may have been read before, so its start is not where it
+// would be read again from: it is read once, as a FIFO is.
+InputFile::InputFile(StandardInput) : std::istream(nullptr) {
+  buffer_.fd = STDIN_FILENO;
+  buffer_.owned = false;
+  struct stat status {};
+  if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
+    const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at >= 0 && at <= status.st_size)
+      buffer_.size = static_cast<std::uint64_t>(status.st_size - at);
+  }
   rdbuf(&buffer_);
 }
 
 InputFile::~InputFile() {
-  if (buffer_.fd >= 0) ::close(buffer_.fd);
+  if (buffer_.fd >= 0 && buffer_.owned) ::close(buffer_.fd);
+}
+
+bool InputFile::readAgain() {
+  if (!canReadAgain() || lseek(buffer_.fd, 0, SEEK_SET) != 0) {
+    setstate(std::ios_base::failbit);
+    return false;
+  }
+  buffer_.restart();
+  clear();
+  return true;
+}
+
+void InputFile::Buffer::restart() {
+  done = text_done = text_start = 0;
+  at_start = true;
+  error = 0;
+  compressed = false;
+  compression_failure.clear();
+  inflater.reset();
+  setg(nullptr, nullptr, nullptr);
 }
 
 std::size_t InputFile::Buffer::readSome(char* into, std::size_t room) {
   for (;;) {
     const ssize_t got = ::read(fd, into, room);
-    if (got >= 0) return static_cast<std::size_t>(got);
+    if (got >= 0) {
+      done += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
     if (errno != EINTR) {
       error = errno;
       return 0;
@@ -123,18 +169,58 @@ std::size_t InputFile::Buffer::readSome(char* into, std::size_t room) {
   }
 }
 
+std::size_t InputFile::Buffer::readFirst(char* into, std::size_t room) {
+  std::size_t got = readSome(into, room);
+  // A FIFO may bring the magic a byte at a time.
+  while (got > 0 && got < kGzipMagic.size() &&
+         kGzipMagic.starts_with(std::string_view(into, got))) {
+    const std::size_t more = readSome(into + got, room - got);
+    if (more == 0) break;
+    got += more;
+  }
+  if (got == 0 || (!named_gz && !std::string_view(into, got).starts_with(kGzipMagic)))
+    return got;
+  compressed = true;
+  inflater = std::make_unique<GzipInflater>();
+  const std::size_t kept = std::min(got, sizeof(packed));
+  std::memcpy(packed, into, kept);
+  inflater->give(packed, kept);
+  return readText(into, room);
+}
+
+std::size_t InputFile::Buffer::readText(char* into, std::size_t room) {
+  if (!compressed) return readSome(into, room);
+  for (;;) {
+    if (inflater->needsInput()) {
+      const std::size_t got = readSome(packed, sizeof(packed));
+      if (got == 0) {
+        if (error == 0 && !inflater->atMemberEnd()) compression_failure = kCompressedCut;
+        return 0;
+      }
+      inflater->give(packed, got);
+    }
+    const std::size_t made = inflater->inflate(into, room);
+    if (!inflater->failure().empty()) {
+      compression_failure = inflater->failure();
+      return 0;
+    }
+    if (made > 0) return made;
+  }
+}
+
 InputFile::Buffer::int_type InputFile::Buffer::underflow() {
   if (gptr() != egptr()) return traits_type::to_int_type(*gptr());
-  if (fd < 0 || error != 0) return traits_type::eof();
+  if (fd < 0 || error != 0 || !compression_failure.empty()) return traits_type::eof();
   for (;;) {
-    std::size_t got = readSome(data, sizeof(data));
+    const bool first = at_start;
+    std::size_t got = first ? readFirst(data, sizeof(data)) : readText(data, sizeof(data));
     if (got == 0) return traits_type::eof();
     std::size_t skipped = 0;
-    if (at_start) {
+    if (first) {
       // A FIFO may bring the mark a byte at a time.
       while (got < kByteOrderMark.size() &&
              kByteOrderMark.starts_with(std::string_view(data, got))) {
-        const std::size_t more = readSome(data + got, sizeof(data) - got);
+        const std::size_t more = readText(data + got, sizeof(data) - got);
         if (more == 0) break;
         got += more;
       }
@@ -142,7 +228,7 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow() {
       if (std::string_view(data, got).starts_with(kByteOrderMark)) skipped = kByteOrderMark.size();
       text_start = skipped;
     }
-    done += got;
+    text_done += got;
     if (told) told(done, size);
     if (got == skipped) continue;
     setg(data, data + skipped, data + got);
@@ -155,7 +241,7 @@ InputFile::Buffer::pos_type InputFile::Buffer::seekoff(off_type off, std::ios_ba
   // Only telling the position: the file is read once, from its start.
   if (off != 0 || dir != std::ios_base::cur || (which & std::ios_base::in) == 0)
     return pos_type(off_type(-1));
-  return pos_type(static_cast<off_type>(done) - (egptr() - gptr()));
+  return pos_type(static_cast<off_type>(text_done) - (egptr() - gptr()));
 }
 
 std::string_view InputFile::held() {
@@ -164,7 +250,7 @@ std::string_view InputFile::held() {
 }
 
 std::optional<TextPlace> InputFile::placeOf(std::uint64_t offset) const {
-  if (buffer_.fd < 0) return std::nullopt;
+  if (!canReadAgain() || buffer_.compressed) return std::nullopt;
   TextPlace place;
   char chunk[1 << 16];
   std::uint64_t at = buffer_.text_start;
@@ -191,7 +277,7 @@ std::optional<TextPlace> InputFile::placeOf(std::uint64_t offset) const {
 }
 
 std::optional<std::string> InputFile::wordAt(std::uint64_t offset, std::size_t most) const {
-  if (buffer_.fd < 0) return std::nullopt;
+  if (!canReadAgain() || buffer_.compressed) return std::nullopt;
   std::string word(most, '\0');
   ssize_t got = -1;
   do {
@@ -208,8 +294,14 @@ std::optional<std::string> InputFile::wordAt(std::uint64_t offset, std::size_t m
 // FIONREAD gives that count as an int, negative or wrapped beyond 2 GiB. A
 // file that has shrunk says nothing (0), and the next read finds its end.
 // A FIFO holds at most its pipe's buffer, which an int counts.
+// A compressed regular file never makes a read wait: a buffer's worth is
+// told while the file has bytes left, however many they inflate to. A
+// compressed FIFO tells nothing, since its bytes at hand may inflate to
+// nothing.
 std::streamsize InputFile::Buffer::showmanyc() {
   if (fd < 0) return 0;
+  if (compressed)
+    return regular && size > done ? static_cast<std::streamsize>(sizeof(data)) : 0;
   if (size > 0) return size > done ? static_cast<std::streamsize>(size - done) : 0;
   int ready = 0;
   if (ioctl(fd, FIONREAD, &ready) != 0 || ready < 0) return 0;

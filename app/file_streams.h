@@ -8,11 +8,14 @@
 #include <functional>
 #include <memory>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
+
+#include "gzip_inflater.h"
 
 namespace app {
 
@@ -24,12 +27,17 @@ struct TextPlace {
 };
 
 // A file opened for reading, or not opened: a name that cannot be opened,
-// a directory, or a FIFO that no writer opens within a short wait. A UTF-8
-// byte order mark at its start is skipped, as no part of the text. The
-// stream's position (tellg) is the offset in the file.
+// a directory, or a FIFO that no writer opens within a short wait. A file
+// whose name ends in ".gz" or that starts with gzip's magic bytes is read
+// as the text it inflates to. A UTF-8 byte order mark at the text's start
+// is skipped, as no part of the text. The stream's position (tellg) is the
+// offset in the text.
 class InputFile : public std::istream {
  public:
   explicit InputFile(const std::string& name);
+  // Standard input, which is not closed.
+  struct StandardInput {};
+  explicit InputFile(StandardInput);
   ~InputFile() override;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -50,9 +58,21 @@ class InputFile : public std::istream {
   // The error that ended the input early, 0 when it ended at the end.
   int readError() const { return buffer_.error; }
 
+  // Whether the file is compressed, and why its compressed text could not
+  // be inflated to the end: empty while it could. A broken compressed text
+  // ends the input as its end does.
+  bool isCompressed() const { return buffer_.compressed; }
+  const std::string& compressionFailure() const { return buffer_.compression_failure; }
+
+  // Whether the file can be read again from its start: a regular file.
+  bool canReadAgain() const { return buffer_.fd >= 0 && buffer_.regular; }
+  // Goes back to the file's start, as freshly opened; false, with the
+  // stream failed, when it cannot.
+  bool readAgain();
+
   // The place of the character at `offset` (a position of the stream),
   // found by reading the file again from its start; nothing when it
-  // cannot be read again (a FIFO) or the reading fails.
+  // cannot be read again (a FIFO, a compressed file) or the reading fails.
   std::optional<TextPlace> placeOf(std::uint64_t offset) const;
 
   // The text at `offset` up to the next whitespace, at most `most` bytes,
@@ -65,16 +85,30 @@ class InputFile : public std::istream {
   // ahead of its need without blocking on a FIFO whose writer pauses.
   struct Buffer : std::streambuf {
     int fd = -1;
+    bool owned = true;       // closed with the file
+    bool regular = false;
+    bool named_gz = false;
     std::uint64_t size = 0;
     std::uint64_t done = 0;  // bytes read from the file
-    bool at_start = true;    // nothing read yet: a byte order mark may come
+    std::uint64_t text_done = 0;  // bytes of text: done, unless compressed
+    bool at_start = true;    // nothing read yet: gzip's magic or a byte order mark may come
     std::uint64_t text_start = 0;  // the offset after a byte order mark
     int error = 0;
+    bool compressed = false;
+    std::string compression_failure;
+    std::unique_ptr<GzipInflater> inflater;
     std::function<void(std::uint64_t, std::uint64_t)> told;
     char data[1 << 16];
+    char packed[1 << 16];  // compressed bytes not yet inflated
     // read(2) into [into, into + room): the bytes read, 0 at the end or
     // on an error, which is kept.
     std::size_t readSome(char* into, std::size_t room);
+    // readSome of the text: the file's bytes, or what they inflate to.
+    std::size_t readText(char* into, std::size_t room);
+    // As freshly opened, the file being at its start.
+    void restart();
+    // The first read: tells a compressed file by its name or its start.
+    std::size_t readFirst(char* into, std::size_t room);
     std::string_view held() const {
       return {gptr(), static_cast<std::size_t>(egptr() - gptr())};
     }

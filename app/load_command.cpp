@@ -10,6 +10,8 @@
 #include "console.h"
 #include "file_streams.h"
 #include "load_report.h"
+#include "market_load.h"
+#include "matrix_market.h"
 #include "number_read.h"
 #include "progress_line.h"
 #include "storage_budget.h"
@@ -27,9 +29,6 @@ namespace {
 // opened.
 constexpr std::size_t kMaxFileNameBytes = 4095;
 static_assert(kMaxFileNameBytes < kKeptNameBytes, "an accepted name is kept whole");
-
-// What the file starts with when gzip has compressed it.
-constexpr std::string_view kGzipMagic = "\x1F\x8B";
 
 // Skips the whitespace at the stream's position and returns the text after
 // it, as much as the file has read: empty at the end of the input.
@@ -52,10 +51,6 @@ std::string_view textAfterWhitespace(InputFile& in_file) {
 // progress line is gone before a reason is told.
 bool readSystem(InputFile& in_file, const std::string& name, TMatrix<double>& a_b,
                 tasks::Executor& threads, ProgressLine& progress) {
-  if (in_file.held().starts_with(kGzipMagic)) {
-    compressed(name);
-    return false;
-  }
   const std::string_view text = textAfterWhitespace(in_file);
   progress.erase();
   if (text.empty()) {
@@ -72,8 +67,8 @@ bool readSystem(InputFile& in_file, const std::string& name, TMatrix<double>& a_
   }
   if (n >= 1) {
     const auto rows = static_cast<std::uint64_t>(n);
-    const std::uint64_t needed = tmatrix::detail::storageBytes(rows, rows + 1, sizeof(double));
-    const std::uint64_t room = tmatrix::detail::storageRoom(tmatrix::detail::storageBytes(
+    const std::uint64_t needed = tmatrix::matrixBytes(rows, rows + 1, sizeof(double));
+    const std::uint64_t room = tmatrix::roomForMatrix(tmatrix::matrixBytes(
         static_cast<std::uint64_t>(a_b.getSizeRow()), static_cast<std::uint64_t>(a_b.getSizeCol()),
         sizeof(double)));
     // An order whose n + 1 is no int needs more than 64 bits of bytes.
@@ -89,12 +84,16 @@ bool readSystem(InputFile& in_file, const std::string& name, TMatrix<double>& a_
 }
 
 // Tells on standard error where the numbers stopped, when they fill less
-// than a_b.
-void reportShortRead(const InputFile& in_file, const std::string& name,
+// than a_b; returns whether they did.
+bool reportShortRead(const InputFile& in_file, const std::string& name,
                      const TMatrix<double>& a_b, const numtext::ReadStop& stop) {
   const std::uint64_t count = static_cast<std::uint64_t>(a_b.getSizeRow()) *
                               static_cast<std::uint64_t>(a_b.getSizeCol());
-  if (stop.stored >= count) return;
+  if (stop.stored >= count) return false;
+  if (!in_file.compressionFailure().empty()) {
+    compressionBroken(name, in_file.compressionFailure(), true);
+    return true;
+  }
   // A file that can be read again tells the place, and the whole of the
   // word where the reader's buffer may have held only its start.
   std::optional<TextPlace> place;
@@ -105,9 +104,52 @@ void reportShortRead(const InputFile& in_file, const std::string& name,
       told.text = std::move(*word);
   }
   numbersStopped(name, told, count, place, in_file.readError());
+  return true;
+}
+
+// Inflates a compressed file that can be read again to its end, so that a
+// fault anywhere in it is found before the matrix is changed, and goes
+// back to its start. False, with the reason told, at a fault.
+bool checkCompressed(InputFile& in_file, const std::string& name) {
+  while (!in_file.held().empty()) in_file.ignore(static_cast<std::streamsize>(in_file.held().size()));
+  if (!in_file.compressionFailure().empty()) {
+    compressionBroken(name, in_file.compressionFailure(), false);
+    return false;
+  }
+  return in_file.readAgain();
 }
 
 }  // namespace
+
+Loaded loadFile(InputFile& in_file, const std::string& name, TMatrix<double>& a_b, int threads,
+                bool show) {
+  tasks::TaskPool& pool = textThreads(threads);
+  // A long load shows how far it has come; the line is gone before the
+  // matrix shows.
+  ProgressLine progress(0);
+  in_file.onRead([&progress](std::uint64_t done, std::uint64_t size) { progress.reading(done, size); });
+  Loaded loaded = Loaded::kKept;
+  if (in_file.held().starts_with(market::kBanner)) {
+    loaded = loadMarket(in_file, name, a_b);
+    in_file.onRead({});
+    progress.erase();
+    if (show && loaded != Loaded::kKept) a_b.writeArray(std::cout, pool);
+    return loaded;
+  }
+  numtext::ReadStop stop;
+  numtext::attachReadStop(in_file, &stop);
+  const bool checked = !in_file.isCompressed() || !in_file.canReadAgain() ||
+                       checkCompressed(in_file, name);
+  const bool read = checked && readSystem(in_file, name, a_b, pool, progress);
+  in_file.onRead({});
+  progress.erase();
+  if (read) {
+    if (show) a_b.writeArray(std::cout, pool);
+    loaded = reportShortRead(in_file, name, a_b, stop) ? Loaded::kPart : Loaded::kWhole;
+  }
+  numtext::attachReadStop(in_file, nullptr);
+  return loaded;
+}
 
 void loadCommand(TMatrix<double>& a_b, int threads) {
   console::clearScreen();
@@ -115,25 +157,10 @@ void loadCommand(TMatrix<double>& a_b, int threads) {
   const TypedName name = readTypedName(std::cin);
   const bool acceptable = name.bytes >= 1 && name.bytes <= kMaxFileNameBytes;
   InputFile in_file(acceptable ? name.kept : std::string());
-  if (in_file.isOpen()) {
-    tasks::TaskPool& pool = textThreads(threads);
-    // A long load shows how far it has come; the line is gone before the
-    // matrix shows.
-    ProgressLine progress(0);
-    in_file.onRead([&progress](std::uint64_t done, std::uint64_t size) { progress.reading(done, size); });
-    numtext::ReadStop stop;
-    numtext::attachReadStop(in_file, &stop);
-    const bool loaded = readSystem(in_file, name.kept, a_b, pool, progress);
-    in_file.onRead({});
-    progress.erase();
-    if (loaded) {
-      a_b.writeArray(std::cout, pool);
-      reportShortRead(in_file, name.kept, a_b, stop);
-    }
-    numtext::attachReadStop(in_file, nullptr);
-  } else {
+  if (in_file.isOpen())
+    loadFile(in_file, name.kept, a_b, threads, true);
+  else
     std::cout << kCannotOpen << '"' << name.kept << '"' << std::endl;
-  }
   console::readKey();
 }
 

@@ -61,8 +61,25 @@ void empty(const std::string& name, int read_error) {
   line << kLoadKept << std::endl;
 }
 
-void compressed(const std::string& name) {
-  fileLine(name) << kLoadCompressed << kLoadKept << std::endl;
+void compressionBroken(const std::string& name, std::string_view reason, bool partial) {
+  fileLine(name) << kLoadCompressedStart << shown(reason, kShownCharacters * 4)
+                 << kLoadCompressedEnd << (partial ? kLoadRestZero : kLoadKept) << std::endl;
+}
+
+void badBanner(const std::string& name, std::string_view line) {
+  fileLine(name) << kMarketBadBannerStart << shown(line, kShownCharacters * 4)
+                 << kMarketBadBannerEnd << kLoadKept << std::endl;
+}
+
+void marketRefused(const std::string& name, const market::Header& header, bool sizes_known,
+                   std::string_view why, bool partial) {
+  std::ostream& line = fileLine(name);
+  line << kMarketHolds << market::words(header);
+  if (sizes_known) {
+    line << ' ' << header.rows << kMarketBy << header.cols;
+    if (header.format == market::Format::kCoordinate) line << kMarketEntries << header.entries;
+  }
+  line << kMarketWhy << why << (partial ? kLoadRestZero : kLoadKept) << std::endl;
 }
 
 void noOrder(const std::string& name, std::string_view text) {

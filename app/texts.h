@@ -103,7 +103,8 @@ inline constexpr std::string_view kTextThreadsNotStartedEnd = "), число п�
 // read whole. Each starts "slae: файл "<name>"", then one of:
 // " пуст; прежняя матрица сохранена"
 // " не читается (<reason>); прежняя матрица сохранена"
-// " сжат gzip, его нужно распаковать; прежняя матрица сохранена"
+// " сжат gzip и не распаковывается (<reason>); прежняя матрица сохранена"
+//   (or "; остальные элементы — 0" when the part before is shown)
 // " начинается не с порядка системы: "<text>"; прежняя матрица сохранена"
 // ": система порядка <n> не помещается в память: нужно <bytes> байт, можно
 //   взять <room>; прежняя матрица сохранена"
@@ -117,7 +118,8 @@ inline constexpr std::string_view kLoadKept = "; прежняя матрица �
 inline constexpr std::string_view kLoadEmpty = " пуст";
 inline constexpr std::string_view kLoadUnreadableStart = " не читается (";
 inline constexpr std::string_view kLoadUnreadableEnd = ")";
-inline constexpr std::string_view kLoadCompressed = " сжат gzip, его нужно распаковать";
+inline constexpr std::string_view kLoadCompressedStart = " сжат gzip и не распаковывается (";
+inline constexpr std::string_view kLoadCompressedEnd = ")";
 inline constexpr std::string_view kLoadNoOrderStart = " начинается не с порядка системы: \"";
 inline constexpr std::string_view kLoadNoOrderEnd = "\"";
 inline constexpr std::string_view kLoadTooLargeStart = ": система порядка ";
@@ -135,5 +137,42 @@ inline constexpr std::string_view kLoadEnded = ", файл закончился"
 inline constexpr std::string_view kLoadInterruptedStart = ", чтение прервано (";
 inline constexpr std::string_view kLoadInterruptedEnd = ")";
 inline constexpr std::string_view kLoadRestZero = "; остальные элементы — 0";
+
+// Lines on standard error about a Matrix Market file that holds no system:
+// "slae: файл "<name>": Matrix Market <format> <field> <symmetry> <rows> ×
+// <cols>, записей <count> — <why>; прежняя матрица сохранена", the sizes
+// and the count where the file has told them; why is one of the kMarket
+// texts. A banner that describes no matrix is told as it stands:
+// "slae: файл "<name>": заголовок Matrix Market "<line>" — не ...".
+inline constexpr std::string_view kMarketHolds = ": Matrix Market ";
+inline constexpr std::string_view kMarketBy = " × ";
+inline constexpr std::string_view kMarketEntries = ", записей ";
+inline constexpr std::string_view kMarketWhy = " — ";
+inline constexpr std::string_view kMarketBadBannerStart = ": заголовок Matrix Market \"";
+inline constexpr std::string_view kMarketBadBannerEnd =
+    "\" — не \"matrix coordinate|array real|integer|pattern general|symmetric|skew-symmetric\"";
+inline constexpr std::string_view kMarketComplex =
+    "комплексные элементы, а система решается в вещественных числах";
+inline constexpr std::string_view kMarketNoSizeStart = "нет строки размеров, вместо неё \"";
+inline constexpr std::string_view kMarketNoSizeEnd = "\"";
+inline constexpr std::string_view kMarketShape =
+    "ни квадратная матрица A, ни [A | b] из n строк и n + 1 столбца";
+inline constexpr std::string_view kMarketSymmetricShape =
+    "симметричной бывает только квадратная матрица";
+inline constexpr std::string_view kMarketNoBStart = "это A без b: нет файла \"";
+inline constexpr std::string_view kMarketNoBEnd = "\"";
+inline constexpr std::string_view kMarketNotColumnStart = "не столбец b из ";
+inline constexpr std::string_view kMarketNotColumnEnd = " элементов для A";
+inline constexpr std::string_view kMarketEntry = "запись ";
+inline constexpr std::string_view kMarketElement = ": элемент (";
+inline constexpr std::string_view kMarketComma = ", ";
+inline constexpr std::string_view kMarketOutside = ") вне матрицы";
+inline constexpr std::string_view kMarketDiagonal = ") на диагонали кососимметричной матрицы";
+inline constexpr std::string_view kMarketDuplicate = ") задан второй раз";
+inline constexpr std::string_view kMarketNoNumberStart = ": \"";
+inline constexpr std::string_view kMarketNoNumberEnd = "\" — не число";
+inline constexpr std::string_view kMarketEndedStart = "записей прочитано ";
+inline constexpr std::string_view kMarketEndedOf = " из ";
+inline constexpr std::string_view kMarketEndedEnd = ", файл закончился";
 
 }  // namespace app

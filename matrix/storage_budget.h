@@ -33,6 +33,17 @@ void releaseStorage(int rows, int cols, std::size_t elem_size);
 
 namespace tmatrix {
 
+// For a program that checks, before it sizes a matrix, that the matrix can
+// be had: the bytes it holds at rows x cols (UINT64_MAX beyond 64 bits),
+// and the room there is for it when it replaces matrices that hold
+// `given_back` bytes.
+inline std::uint64_t matrixBytes(std::uint64_t rows, std::uint64_t cols, std::size_t elem_size) {
+  return detail::storageBytes(rows, cols, elem_size);
+}
+inline std::uint64_t roomForMatrix(std::uint64_t given_back) {
+  return detail::storageRoom(given_back);
+}
+
 // Writes "MATRIX6(<line>): storage check failed: <condition>" to standard
 // error and ends the program with a non-zero status. Functions registered
 // with atexit still run, so the terminal is given back. A matrix calls it
