@@ -1,6 +1,7 @@
 // The menu and its commands.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "file_streams.h"
@@ -18,6 +19,18 @@ void loadCommand(TMatrix<double>& a_b, int threads);
 void accuracyCommand(double& sigma);
 void stepLimitCommand(std::int32_t& max_step);
 void solveCommand(const Session& session);
+
+// What the solve page found: whether the accuracy was met before the steps
+// ran out, and whether the report file was written whole.
+struct SolveOutcome {
+  bool attained = false;
+  bool report_written = false;
+};
+
+// The solve page below its clear of the screen: the system and the
+// settings (unless `quiet`), the solve with its step count, the solution,
+// and the report written to the file `report_name`.
+SolveOutcome solvePage(const Session& session, const std::string& report_name, bool quiet);
 
 // The load without its page: reads the opened in_file (named `name`) into
 // a_b, telling on standard error what it could not read, and writes the

@@ -67,31 +67,43 @@ void writeSolution(const Report& report, const TMatrix<double>& x) {
 
 }  // namespace
 
-void solveCommand(const Session& session) {
+SolveOutcome solvePage(const Session& session, const std::string& report_name, bool quiet) {
   TMatrix<double> x;
-  console::clearScreen();
   tasks::TaskPool& threads = textThreads(session.threads);
   const Report screen{std::cout, false, threads};
-  writeHeadingAndSystem(screen, session);
+  if (!quiet) writeHeadingAndSystem(screen, session);
   ProgressLine progress(session.max_step);
-  const SolveOptions options{session.threads, progress.callbacks(), warnThreadsNotStarted};
+  SolveOptions options{session.threads, progress.callbacks(), warnThreadsNotStarted};
+  // The solver stops short of max_step exactly when the accuracy is met.
+  std::int32_t steps = 0;
+  options.progress.step = [&steps, told = options.progress.step](std::int32_t done, double norm) {
+    steps = done;
+    if (told) told(done, norm);
+  };
   x = solveLoaded(session.a_b, session.sigma, session.max_step, options);
+  SolveOutcome outcome{steps < session.max_step, false};
   // Keys pressed while the solve ran are not the answer to the report.
   console::dropTypedKeys();
   writeSolution(screen, x);
 
-  OutputFile out_file{std::string(kResultFileName)};
+  OutputFile out_file{report_name};
   if (out_file.isOpen()) {
     const Report file{out_file, true, threads};
     writeHeadingAndSystem(file, session);
     writeSolution(file, x);
     // The file is written in place; a full disk or a failing device shows
     // here, after the last write and at the close.
-    if (!out_file.close())
-      std::cout << kCannotWrite << '"' << kResultFileName << '"' << std::endl;
+    outcome.report_written = out_file.close();
+    if (!outcome.report_written) std::cout << kCannotWrite << '"' << report_name << '"' << std::endl;
   } else {
-    std::cout << kCannotCreate << '"' << kResultFileName << '"' << std::endl;
+    std::cout << kCannotCreate << '"' << report_name << '"' << std::endl;
   }
+  return outcome;
+}
+
+void solveCommand(const Session& session) {
+  console::clearScreen();
+  solvePage(session, std::string(kResultFileName), false);
   console::readKey();
 }
 

@@ -45,38 +45,64 @@ inline constexpr std::string_view kProgressReading = "Чтение файла: "
 inline constexpr std::string_view kProgressPercent = " %";
 inline constexpr std::string_view kProgressMebibytes = " МиБ";
 
-// The usage text of --help and -h, and the line on standard error about
-// an argument the program does not know:
-// "slae: неизвестный аргумент "<argument>"; справка: slae --help".
+// The usage text of --help and -h.
 inline constexpr std::string_view kUsage =
     "Использование: slae [--help | --version]\n"
+    "               slae [-e ПОГРЕШНОСТЬ] [-n ШАГИ] [-o ФАЙЛ] [-q] ФАЙЛ\n"
     "\n"
     "Решает систему линейных алгебраических уравнений A·x = b методом\n"
-    "наискорейшего спуска. Клавиши меню: 1 - ввести данные из файла,\n"
-    "2 - погрешность вычислений, 3 - максимальное кол-во шагов,\n"
-    "4 - решить СЛАУ, Esc - выход. При вводе: Backspace и Delete стирают\n"
-    "символ, Ctrl+U - строку, Enter завершает ввод, Ctrl+D в пустой\n"
+    "наискорейшего спуска. Без аргументов - меню. Клавиши меню: 1 - ввести\n"
+    "данные из файла, 2 - погрешность вычислений, 3 - максимальное кол-во\n"
+    "шагов, 4 - решить СЛАУ, Esc - выход. При вводе: Backspace и Delete\n"
+    "стирают символ, Ctrl+U - строку, Enter завершает ввод, Ctrl+D в пустой\n"
     "строке - конец ввода. Клавиши, нажатые во время решения, пропадают.\n"
     "\n"
+    "С ФАЙЛОМ - без меню: загружает систему из ФАЙЛА (- - стандартный ввод),\n"
+    "решает её, выводит то же, что страница решения, и записывает отчёт.\n"
+    "Код выхода: 0 - точность достигнута, 3 - шаги кончились раньше, 1 - файл\n"
+    "не загружен или отчёт не записан, 2 - ошибка в аргументах.\n"
+    "\n"
     "Файл данных: порядок n, затем n строк по n + 1 чисел матрицы [A | b],\n"
-    "разделённых пробелами или переводами строк. Имя файла - путь до 4095\n"
-    "байт без пробелов. В погрешности, набранной на терминале, запятая -\n"
-    "десятичная точка.\n"
+    "разделённых пробелами или переводами строк; или файл Matrix Market:\n"
+    "[A | b] из n строк и n + 1 столбца, или квадратная A, а b - столбец в\n"
+    "ИМЯ_b.mtx рядом с ней. Файл, сжатый gzip, читается как есть. Имя файла -\n"
+    "путь до 4095 байт без пробелов. В погрешности, набранной на терминале,\n"
+    "запятая - десятичная точка.\n"
     "\n"
     "Отчёт записывается в файл result.txt в текущем каталоге, в кодировке CP866.\n"
     "SLAE_THREADS=N - выполнять шаг и чтение не более чем на N потоках (по\n"
     "умолчанию - на всех доступных процессорах; шаг сам выбирает, на скольких\n"
     "из них быстрее).\n"
     "\n"
-    "  -h, --help   показать эту справку и выйти\n"
-    "  --version    показать версию и выйти\n";
+    "  -e, --accuracy=ПОГРЕШНОСТЬ  погрешность вычислений (1e-07)\n"
+    "  -n, --steps=ШАГИ            максимальное кол-во шагов (10000)\n"
+    "  -o, --output=ФАЙЛ           записать отчёт в ФАЙЛ, а не в result.txt\n"
+    "  -q, --quiet                 вывести только число шагов и решение\n"
+    "  -h, --help                  показать эту справку и выйти\n"
+    "  --version                   показать версию и выйти\n";
 // The line on standard error when a line typed on the terminal is longer
 // than a prompt keeps: the whole line is dropped and the prompt waits for
 // another.
 inline constexpr std::string_view kLineDropped =
     "slae: строка длиннее 64 КиБ отброшена целиком, введите её заново";
+// Lines on standard error about the arguments, each ending in kSeeHelp:
+// "slae: неизвестный аргумент "<argument>"", "slae: у <option> нет
+// значения", "slae: погрешность "<value>" — не число", "slae: кол-во шагов
+// "<value>" — не целое число", "slae: нужен один файл системы".
+inline constexpr std::string_view kSeeHelp = "; справка: slae --help";
 inline constexpr std::string_view kUnknownArgumentStart = "slae: неизвестный аргумент \"";
-inline constexpr std::string_view kUnknownArgumentEnd = "\"; справка: slae --help";
+inline constexpr std::string_view kUnknownArgumentEnd = "\"";
+inline constexpr std::string_view kNoValueStart = "slae: у ";
+inline constexpr std::string_view kNoValueEnd = " нет значения";
+inline constexpr std::string_view kBadAccuracyStart = "slae: погрешность \"";
+inline constexpr std::string_view kBadAccuracyEnd = "\" — не число";
+inline constexpr std::string_view kBadStepsStart = "slae: кол-во шагов \"";
+inline constexpr std::string_view kBadStepsEnd = "\" — не целое число";
+inline constexpr std::string_view kOneFile = "slae: нужен один файл системы";
+// A batch run's line when its file cannot be opened: "slae: не могу
+// открыть файл "<name>"".
+inline constexpr std::string_view kBatchCannotOpenStart = "slae: не могу открыть файл \"";
+inline constexpr std::string_view kBatchCannotOpenEnd = "\"";
 
 // Lines on standard error about the threads of the solver's step:
 // "slae: SLAE_THREADS="<value>" — не положительное целое число, шаг идёт в
