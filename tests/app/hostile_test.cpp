@@ -89,7 +89,7 @@ TEST_F(HostileInput, SystemFiles) {
       {"a long word is cut", std::string(30, 'x'), "",
        file + " начинается не с порядка системы: \"" + std::string(20, 'x') + "...\"" + kKept},
       {"a gzip file", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8), "",
-       file + " сжат gzip, его нужно распаковать" + kKept},
+       file + " сжат gzip и не распаковывается (сжатые данные обрываются)" + kKept},
       {"order -1", "-1\n1 2\n", "TMatrix ERROR: #6\n", ""},
       {"order 0", "0\n", "TMatrix ERROR: #6\n", ""},
       {"order below int", "-99999999999\n1 2\n", "",

@@ -22,7 +22,11 @@ void closeIfOpen(int& fd) {
 
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& directory,
                       const std::string& input, int timeout_ms,
-                      std::uint64_t address_space_limit) {
+                      std::uint64_t address_space_limit,
+                      const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -41,7 +45,7 @@ ProgramRun runProgram(const std::string& program, const std::filesystem::path& d
     if (chdir(directory.c_str()) != 0) _exit(126);
     const rlimit limit{address_space_limit, address_space_limit};
     if (address_space_limit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(in_pipe[0]);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "scratch_dir.h"
 
@@ -17,6 +18,8 @@ struct ProgramRun {
 // Starts `program` in `directory` with `input` on standard input, closes
 // the input after the last byte, and waits for the program to end. A
 // non-zero address_space_limit is set as the program's RLIMIT_AS.
+// `arguments` follow the program's name.
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& directory,
                       const std::string& input, int timeout_ms = 30000,
-                      std::uint64_t address_space_limit = 0);
+                      std::uint64_t address_space_limit = 0,
+                      const std::vector<std::string>& arguments = {});

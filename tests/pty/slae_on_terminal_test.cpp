@@ -496,7 +496,8 @@ TEST(SlaeOnTerminal, ThreadsWarningStandsUnderTheMenu) {
 }
 
 // The arguments are answered without the menu and without touching the
-// screen; an unknown one is refused on standard error.
+// screen; an unknown one is refused on standard error, and so is a batch
+// run's file that cannot be opened.
 TEST(SlaeOnTerminal, CommandLineArguments) {
   struct Case {
     std::vector<std::string> arguments;
@@ -507,7 +508,8 @@ TEST(SlaeOnTerminal, CommandLineArguments) {
       {{"--help"}, "Использование: slae", 0},
       {{"-h"}, "SLAE_THREADS=N", 0},
       {{"--version"}, std::string("slae ") + SLAE_VERSION + "\r\n", 0},
-      {{"file.txt"}, "\"file.txt\"; справка: slae --help\r\n", 2},
+      {{"file.txt"}, "не могу открыть файл \"file.txt\"\r\n", 1},
+      {{"-x", "file.txt"}, "\"-x\"; справка: slae --help\r\n", 2},
       {{"--help", "--version"}, "\"--version\"; справка: slae --help\r\n", 2},
   };
   for (const Case& c : cases) {
