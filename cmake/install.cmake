@@ -25,15 +25,21 @@ add_custom_target(slae_gzipped_docs ALL DEPENDS ${slae_gzipped})
 install(FILES ${slae_gzipped_dir}/slae.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md docs/matrix.md docs/example.cpp cmake/deb/copyright
   ${slae_gzipped_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The samples that samples/README.md lists, by name: the Quick start runs
-# the program in samples/, so a report or a system of the user's own may
-# lie beside them.
+# The samples that samples/README.md lists, by name, with the b of a Matrix
+# Market A (NAME_b.mtx) beside it: the Quick start runs the program in
+# samples/, so a report or a system of the user's own may lie beside them.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/README.md)
 file(STRINGS ${PROJECT_SOURCE_DIR}/samples/README.md slae_sample_rows REGEX "^\\| `[^`]+` \\|")
 set(slae_samples samples/README.md)
 foreach(row IN LISTS slae_sample_rows)
   string(REGEX REPLACE "^\\| `([^`]+)`.*" "samples/\\1" sample "${row}")
   list(APPEND slae_samples ${sample})
+  if(sample MATCHES "^(.*)\\.mtx(\\.gz)?$")
+    set(right_hand ${CMAKE_MATCH_1}_b.mtx)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${right_hand})
+      list(APPEND slae_samples ${right_hand})
+    endif()
+  endif()
 endforeach()
 install(FILES ${slae_samples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples)
 

@@ -1,5 +1,6 @@
-// End-to-end: every sample that samples/README.md lists takes, with the
-// default settings, the number of steps its row states, and shows the
+// End-to-end: every sample that samples/README.md lists (with the b of a
+// Matrix Market A beside it) takes, with the default settings, the number
+// of steps its row states, and shows the
 // not-attained notice exactly when the row says so. Other files in
 // samples/ are left alone: the Quick start runs the program there, and a
 // user's own systems and reports may lie beside the samples.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gzipped.h"
 #include "run_program.h"
 
 namespace {
@@ -73,10 +75,21 @@ TEST(SampleSteps, EachSampleTakesTheStepsOfItsRow) {
       ADD_FAILURE() << "listed in samples/README.md but not in samples/";
       continue;
     }
-    const std::string text = fileText(kSamples / row.file);
-    EXPECT_EQ(std::stoi(text), row.order);
+    const std::string content = fileText(kSamples / row.file);
+    const bool compressed = row.file.ends_with(".gz");
+    const std::string text = compressed ? gunzipped(content) : content;
+    // A Matrix Market file's order is the first number after its comments.
+    std::istringstream numbers(text);
+    for (std::string line; numbers.peek() == '%' && std::getline(numbers, line);) {
+    }
+    int order = 0;
+    numbers >> order;
+    EXPECT_EQ(order, row.order);
     ScratchDir dir;
-    dir.write(row.file, text);
+    dir.write(row.file, content);
+    std::string stem = row.file.substr(0, row.file.find('.'));
+    if (const auto b = kSamples / (stem + "_b.mtx"); std::filesystem::is_regular_file(b))
+      dir.write(b.filename(), fileText(b));
     const ProgramRun r = runProgram(SLAE_PATH, dir.path(), "1" + row.file + "\n4 \x1b");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.out.find("Число шагов: " + row.steps + "\n"), std::string::npos);
