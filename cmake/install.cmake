@@ -23,6 +23,8 @@ foreach(doc docs/slae.1 cmake/deb/changelog)
 endforeach()
 add_custom_target(slae_gzipped_docs ALL DEPENDS ${slae_gzipped})
 install(FILES ${slae_gzipped_dir}/slae.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES docs/slae.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME slae)
 install(FILES README.md docs/matrix.md docs/example.cpp cmake/deb/copyright
   ${slae_gzipped_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The samples that samples/README.md lists, by name, with the b of a Matrix
