@@ -77,13 +77,13 @@ int parseBatch(int argc, const char* const argv[]) {
     } else if (takeValue(kAccuracy, argc, argv, k, value)) {
       double sigma = 0;
       if (!value) return usageError(kNoValueStart, arg, kNoValueEnd);
-      if (!readWhole(*value, [&](std::istream& in) { return numread::readDouble(in, sigma); }))
+      if (!readWhole(*value, [&](std::istream& in) { return numtext::readDouble(in, sigma); }))
         return usageError(kBadAccuracyStart, *value, kBadAccuracyEnd);
       run.sigma = sigma;
     } else if (takeValue(kSteps, argc, argv, k, value)) {
       int steps = 0;
       if (!value) return usageError(kNoValueStart, arg, kNoValueEnd);
-      if (!readWhole(*value, [&](std::istream& in) { return numread::readInt(in, steps); }))
+      if (!readWhole(*value, [&](std::istream& in) { return numtext::readInt(in, steps); }))
         return usageError(kBadStepsStart, *value, kBadStepsEnd);
       run.max_step = steps;
     } else if (takeValue(kOutput, argc, argv, k, value)) {

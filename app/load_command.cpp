@@ -130,7 +130,7 @@ Loaded loadFile(InputFile& in_file, const std::string& name, TMatrix<double>& a_
   in_file.onRead([&progress](std::uint64_t done, std::uint64_t size) { progress.reading(done, size); });
   Loaded loaded = Loaded::kKept;
   if (in_file.held().starts_with(market::kBanner)) {
-    loaded = loadMarket(in_file, name, a_b);
+    loaded = loadMarket(in_file, name, a_b, progress);
     in_file.onRead({});
     progress.erase();
     if (show && loaded != Loaded::kKept) a_b.writeArray(std::cout, pool);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "load_report.h"
+#include "progress_line.h"
 #include "matrix_market.h"
 #include "storage_budget.h"
 #include "texts.h"
@@ -68,16 +69,19 @@ std::string entryWhy(const EntryProblem& p, const Header& h) {
   return why;
 }
 
-// One of the files being loaded, at its first entry.
+// One of the files being loaded, at its first entry; the progress line of
+// the load is gone before a line is told.
 struct MarketFile {
   InputFile& in;
   std::string name;
+  ProgressLine& progress;
   Header header;
 };
 
 // Reads the header, telling why it holds no matrix.
 bool readHeaderOf(MarketFile& f) {
   const auto problem = market::readHeader(f.in, f.header);
+  f.progress.erase();
   if (!problem) return true;
   if (problem->kind == market::HeaderProblem::kBadBanner) {
     badBanner(f.name, problem->text);
@@ -98,6 +102,7 @@ bool readBody(MarketFile& f, const market::Place& place, bool partial) {
   // A compressed text is checked whole: its fault may lie after the last entry.
   if (!problem && f.in.isCompressed())
     while (!f.in.held().empty()) f.in.ignore(static_cast<std::streamsize>(f.in.held().size()));
+  f.progress.erase();
   if (!f.in.compressionFailure().empty()) {
     compressionBroken(f.name, f.in.compressionFailure(), partial);
     return false;
@@ -108,8 +113,9 @@ bool readBody(MarketFile& f, const market::Place& place, bool partial) {
 
 }  // namespace
 
-Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& a_b) {
-  MarketFile a{in_file, name, {}};
+Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& a_b,
+                  ProgressLine& progress) {
+  MarketFile a{in_file, name, progress, {}};
   if (!readHeaderOf(a)) return Loaded::kKept;
   const Header& h = a.header;
   const bool square = h.rows == h.cols;
@@ -117,13 +123,14 @@ Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& 
     marketRefused(name, h, true, kMarketSymmetricShape);
     return Loaded::kKept;
   }
-  if (h.rows < 1 || (!square && h.cols != h.rows + 1)) {
+  if (h.rows < 1 || (!square && (h.rows == INT64_MAX || h.cols != h.rows + 1))) {
     marketRefused(name, h, true, kMarketShape);
     return Loaded::kKept;
   }
   const std::int64_t n = h.rows;
   const auto rows = static_cast<std::uint64_t>(n);
-  const std::uint64_t given_bytes = Given::bytes(h);
+  // Beyond an int's order the bits are not counted: the order is refused.
+  const std::uint64_t given_bytes = n < INT_MAX ? Given::bytes(h) : 0;
   const std::uint64_t needed = tmatrix::matrixBytes(rows, rows + 1, sizeof(double));
   const std::uint64_t room = tmatrix::roomForMatrix(tmatrix::matrixBytes(
       static_cast<std::uint64_t>(a_b.getSizeRow()), static_cast<std::uint64_t>(a_b.getSizeCol()),
@@ -144,7 +151,7 @@ Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& 
     for (const std::string& b_name : b_names) {
       b_in.emplace(b_name);
       if (b_in->isOpen()) {
-        b.emplace(MarketFile{*b_in, b_name, {}});
+        b.emplace(MarketFile{*b_in, b_name, progress, {}});
         break;
       }
     }

@@ -6,6 +6,7 @@
 
 #include "MATRIX6.h"
 #include "file_streams.h"
+#include "progress_line.h"
 
 namespace app {
 
@@ -20,6 +21,8 @@ enum class Loaded {
 // a_b. A file that can be read again is read twice: once to check every
 // entry, so that a file with a fault keeps the matrix, and once to fill it.
 // One that cannot (a FIFO, standard input) is read once, straight into a_b.
-Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& a_b);
+// The progress line is gone before a line is told.
+Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& a_b,
+                  ProgressLine& progress);
 
 }  // namespace app

@@ -94,6 +94,7 @@ bool parseBanner(const std::string& line, Header& header) {
 // The elements an array file lists: every one, or the lower triangle of a
 // symmetric matrix, without the diagonal for a skew-symmetric one.
 std::uint64_t arrayEntries(const Header& h) {
+  if (h.rows < 1 || h.cols < 1) return 0;
   const auto rows = static_cast<std::uint64_t>(h.rows);
   const auto cols = static_cast<std::uint64_t>(h.cols);
   if (h.symmetry == Symmetry::kGeneral || rows != cols)
@@ -123,8 +124,9 @@ std::optional<HeaderProblem> readHeader(std::istream& in, Header& header) {
     restOfLine(in, 0);
   std::int64_t entries = 0;
   const bool coordinate = header.format == Format::kCoordinate;
-  if (!numtext::readInteger(in, 0, INT64_MAX, header.rows) ||
-      !numtext::readInteger(in, 0, INT64_MAX, header.cols) ||
+  // Sizes below 1 are read, for the shape to refuse.
+  if (!numtext::readInteger(in, INT64_MIN, INT64_MAX, header.rows) ||
+      !numtext::readInteger(in, INT64_MIN, INT64_MAX, header.cols) ||
       (coordinate && !numtext::readInteger(in, 0, INT64_MAX, entries)))
     return HeaderProblem{HeaderProblem::kNoSize, wordHere(in)};
   header.entries = coordinate ? static_cast<std::uint64_t>(entries) : arrayEntries(header);

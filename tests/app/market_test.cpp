@@ -154,6 +154,9 @@ TEST_F(MarketLoad, EachFileThatHoldsNoSystemIsToldAndTheMatrixKept) {
       {"neither A nor [A|b]", {{"f.mtx", general + "2 4 0\n"}},
        holds("coordinate real general 2 × 4, записей 0") +
            "ни квадратная матрица A, ни [A | b] из n строк и n + 1 столбца" + kKept},
+      {"no rows", {{"f.mtx", general + "0 1 0\n"}},
+       holds("coordinate real general 0 × 1, записей 0") +
+           "ни квадратная матрица A, ни [A | b] из n строк и n + 1 столбца" + kKept},
       {"symmetric but not square", {{"f.mtx", symmetric + "2 3 0\n"}},
        holds("coordinate real symmetric 2 × 3, записей 0") +
            "симметричной бывает только квадратная матрица" + kKept},
@@ -200,6 +203,18 @@ TEST_F(MarketLoad, EachFileThatHoldsNoSystemIsToldAndTheMatrixKept) {
     EXPECT_EQ(load.err, c.err);
     EXPECT_TRUE(load.kept);
   }
+}
+
+// The storage check counts the bits that find duplicates beside the
+// matrix: 100000 x 100001 doubles and as many bits, in words of 64.
+TEST_F(MarketLoad, AnOrderWhoseStorageCannotBeHadIsRefused) {
+  const Load load = loadAfterTwo(
+      "f.mtx", {{"f.mtx", "%%MatrixMarket matrix coordinate real general\n100000 100001 1\n1 1 1\n"}});
+  EXPECT_EQ(load.shown, "");
+  EXPECT_EQ(load.err.substr(0, load.err.find("можно взять")),
+            "slae: файл \"f.mtx\": система порядка 100000 не помещается в память: нужно "
+            "81258012504 байт, ");
+  EXPECT_TRUE(load.kept);
 }
 
 TEST_F(MarketLoad, BrokenCompressedFilesAreToldAndTheMatrixKept) {
