@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "load_file.h"
 #include "session.h"
 #include "texts.h"
 #include "threads_setting.h"

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "console.h"
 #include "file_streams.h"
+#include "load_file.h"
 #include "load_report.h"
 #include "market_load.h"
 #include "matrix_market.h"

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "file_streams.h"
-#include "market_load.h"
 #include "session.h"
 
 namespace app {
@@ -31,11 +29,5 @@ struct SolveOutcome {
 // settings (unless `quiet`), the solve with its step count, the solution,
 // and the report written to the file `report_name`.
 SolveOutcome solvePage(const Session& session, const std::string& report_name, bool quiet);
-
-// The load without its page: reads the opened in_file (named `name`) into
-// a_b, telling on standard error what it could not read, and writes the
-// matrix to standard output when `show` and a_b was changed.
-Loaded loadFile(InputFile& in_file, const std::string& name, TMatrix<double>& a_b, int threads,
-                bool show);
 
 }  // namespace app
