@@ -1,5 +1,6 @@
 #include "text_threads.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "threads_setting.h"
@@ -7,6 +8,7 @@
 namespace app {
 
 tasks::TaskPool& textThreads(int threads) {
+  threads = std::min(threads, kMostTextThreads);
   static std::unique_ptr<tasks::TaskPool> pool;
   static int asked = 0;
   if (!pool || asked != threads) {
