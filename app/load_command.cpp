@@ -130,7 +130,7 @@ Loaded loadFile(InputFile& in_file, const std::string& name, TMatrix<double>& a_
   ProgressLine progress(0);
   in_file.onRead([&progress](std::uint64_t done, std::uint64_t size) { progress.reading(done, size); });
   Loaded loaded = Loaded::kKept;
-  if (in_file.held().starts_with(market::kBanner)) {
+  if (in_file.held().starts_with(kMarketBanner)) {
     loaded = loadMarket(in_file, name, a_b, progress);
     in_file.onRead({});
     progress.erase();

@@ -71,13 +71,13 @@ void badBanner(const std::string& name, std::string_view line) {
                  << kMarketBadBannerEnd << kLoadKept << std::endl;
 }
 
-void marketRefused(const std::string& name, const market::Header& header, bool sizes_known,
+void marketRefused(const std::string& name, const MarketHeader& header, bool sizes_known,
                    std::string_view why, bool partial) {
   std::ostream& line = fileLine(name);
-  line << kMarketHolds << market::words(header);
+  line << kMarketHolds << marketWords(header);
   if (sizes_known) {
     line << ' ' << header.rows << kMarketBy << header.cols;
-    if (header.format == market::Format::kCoordinate) line << kMarketEntries << header.entries;
+    if (header.format == MarketFormat::kCoordinate) line << kMarketEntries << header.entries;
   }
   line << kMarketWhy << why << (partial ? kLoadRestZero : kLoadKept) << std::endl;
 }

@@ -30,7 +30,7 @@ void tooLarge(const std::string& name, std::int64_t order, std::uint64_t needed,
 void badBanner(const std::string& name, std::string_view line);
 // A Matrix Market file of `header` that holds no system, for `why`; the
 // sizes are told when `sizes_known`. `partial` as for compressionBroken.
-void marketRefused(const std::string& name, const market::Header& header, bool sizes_known,
+void marketRefused(const std::string& name, const MarketHeader& header, bool sizes_known,
                    std::string_view why, bool partial = false);
 // The numbers stopped before `count`; place is where the stop's text
 // stands, when the file can tell.

@@ -16,18 +16,16 @@ namespace app {
 
 namespace {
 
-using market::EntryProblem;
-using market::Header;
 
 // One bit an element, set when an entry has given it: how a duplicate is
 // found without the matrix, rows x cols bits.
 class Given {
  public:
-  static std::uint64_t bytes(const Header& h) {
-    if (h.format != market::Format::kCoordinate) return 0;
+  static std::uint64_t bytes(const MarketHeader& h) {
+    if (h.format != MarketFormat::kCoordinate) return 0;
     return (static_cast<std::uint64_t>(h.rows) * static_cast<std::uint64_t>(h.cols) + 63) / 64 * 8;
   }
-  explicit Given(const Header& h) : cols_(static_cast<std::uint64_t>(h.cols)), bits_(bytes(h) / 8) {}
+  explicit Given(const MarketHeader& h) : cols_(static_cast<std::uint64_t>(h.cols)), bits_(bytes(h) / 8) {}
   // False when the element was given before.
   bool mark(std::int64_t row, std::int64_t col) {
     const std::uint64_t k = static_cast<std::uint64_t>(row - 1) * cols_ + static_cast<std::uint64_t>(col - 1);
@@ -51,20 +49,20 @@ std::vector<std::string> rightHandNames(const std::string& name) {
   return {stem + "_b.mtx", stem + "_b.mtx.gz"};
 }
 
-std::string entryWhy(const EntryProblem& p, const Header& h) {
+std::string entryWhy(const MarketEntryProblem& p, const MarketHeader& h) {
   std::string why;
-  if (p.kind == EntryProblem::kEnded) {
+  if (p.kind == MarketEntryProblem::kEnded) {
     return std::string(kMarketEndedStart) + std::to_string(p.entry - 1) +
            std::string(kMarketEndedOf) + std::to_string(h.entries) + std::string(kMarketEndedEnd);
   }
   (why += kMarketEntry) += std::to_string(p.entry);
-  if (p.kind == EntryProblem::kNoNumber) {
+  if (p.kind == MarketEntryProblem::kNoNumber) {
     ((why += kMarketNoNumberStart) += shown(p.text, 20)) += kMarketNoNumberEnd;
     return why;
   }
   ((((why += kMarketElement) += std::to_string(p.row)) += kMarketComma) += std::to_string(p.col));
-  why += p.kind == EntryProblem::kOutside    ? kMarketOutside
-         : p.kind == EntryProblem::kDiagonal ? kMarketDiagonal
+  why += p.kind == MarketEntryProblem::kOutside    ? kMarketOutside
+         : p.kind == MarketEntryProblem::kDiagonal ? kMarketDiagonal
                                              : kMarketDuplicate;
   return why;
 }
@@ -75,17 +73,17 @@ struct MarketFile {
   InputFile& in;
   std::string name;
   ProgressLine& progress;
-  Header header;
+  MarketHeader header;
 };
 
 // Reads the header, telling why it holds no matrix.
 bool readHeaderOf(MarketFile& f) {
-  const auto problem = market::readHeader(f.in, f.header);
+  const auto problem = readMarketHeader(f.in, f.header);
   f.progress.erase();
   if (!problem) return true;
-  if (problem->kind == market::HeaderProblem::kBadBanner) {
+  if (problem->kind == MarketHeaderProblem::kBadBanner) {
     badBanner(f.name, problem->text);
-  } else if (problem->kind == market::HeaderProblem::kComplex) {
+  } else if (problem->kind == MarketHeaderProblem::kComplex) {
     marketRefused(f.name, f.header, false, kMarketComplex);
   } else {
     const std::string why = std::string(kMarketNoSizeStart) + shown(problem->text, 20) +
@@ -97,8 +95,8 @@ bool readHeaderOf(MarketFile& f) {
 
 // Reads a file's entries to the end of its text, placing each; tells the
 // first fault (`partial`: after the matrix was changed).
-bool readBody(MarketFile& f, const market::Place& place, bool partial) {
-  const auto problem = market::readEntries(f.in, f.header, place);
+bool readBody(MarketFile& f, const MarketPlace& place, bool partial) {
+  const auto problem = readMarketEntries(f.in, f.header, place);
   // A compressed text is checked whole: its fault may lie after the last entry.
   if (!problem && f.in.isCompressed())
     while (!f.in.held().empty()) f.in.ignore(static_cast<std::streamsize>(f.in.held().size()));
@@ -117,9 +115,9 @@ Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& 
                   ProgressLine& progress) {
   MarketFile a{in_file, name, progress, {}};
   if (!readHeaderOf(a)) return Loaded::kKept;
-  const Header& h = a.header;
+  const MarketHeader& h = a.header;
   const bool square = h.rows == h.cols;
-  if (h.symmetry != market::Symmetry::kGeneral && !square) {
+  if (h.symmetry != MarketSymmetry::kGeneral && !square) {
     marketRefused(name, h, true, kMarketSymmetricShape);
     return Loaded::kKept;
   }
@@ -163,8 +161,8 @@ Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& 
   }
   const auto checkRightHand = [&] {
     if (!readHeaderOf(*b)) return false;
-    const Header& bh = b->header;
-    if (bh.rows == n && bh.cols == 1 && bh.symmetry == market::Symmetry::kGeneral) return true;
+    const MarketHeader& bh = b->header;
+    if (bh.rows == n && bh.cols == 1 && bh.symmetry == MarketSymmetry::kGeneral) return true;
     marketRefused(b->name, bh, true,
                   std::string(kMarketNotColumnStart) + std::to_string(n) + std::string(kMarketNotColumnEnd));
     return false;

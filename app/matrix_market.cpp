@@ -9,7 +9,7 @@
 
 #include "number_read.h"
 
-namespace app::market {
+namespace app {
 
 namespace {
 
@@ -64,48 +64,48 @@ std::string wordHere(std::istream& in) {
   return word;
 }
 
-bool parseBanner(const std::string& line, Header& header) {
-  std::istringstream words(line);
+bool parseBanner(const std::string& line, MarketHeader& header) {
+  std::istringstream marketWords(line);
   std::array<std::string, 5> w;
   for (std::string& word : w)
-    if (!(words >> word)) return false;
-  if (std::string extra; words >> extra) return false;
-  if (w[0] != kBanner || lowered(w[1]) != "matrix") return false;
+    if (!(marketWords >> word)) return false;
+  if (std::string extra; marketWords >> extra) return false;
+  if (w[0] != kMarketBanner || lowered(w[1]) != "matrix") return false;
   const std::string format = lowered(w[2]), field = lowered(w[3]), symmetry = lowered(w[4]);
-  if (format == "coordinate") header.format = Format::kCoordinate;
-  else if (format == "array") header.format = Format::kArray;
+  if (format == "coordinate") header.format = MarketFormat::kCoordinate;
+  else if (format == "array") header.format = MarketFormat::kArray;
   else return false;
-  if (field == "real") header.field = Field::kReal;
-  else if (field == "integer") header.field = Field::kInteger;
-  else if (field == "pattern") header.field = Field::kPattern;
-  else if (field == "complex") header.field = Field::kComplex;
+  if (field == "real") header.field = MarketField::kReal;
+  else if (field == "integer") header.field = MarketField::kInteger;
+  else if (field == "pattern") header.field = MarketField::kPattern;
+  else if (field == "complex") header.field = MarketField::kComplex;
   else return false;
-  if (symmetry == "general") header.symmetry = Symmetry::kGeneral;
-  else if (symmetry == "symmetric") header.symmetry = Symmetry::kSymmetric;
-  else if (symmetry == "skew-symmetric") header.symmetry = Symmetry::kSkewSymmetric;
+  if (symmetry == "general") header.symmetry = MarketSymmetry::kGeneral;
+  else if (symmetry == "symmetric") header.symmetry = MarketSymmetry::kSymmetric;
+  else if (symmetry == "skew-symmetric") header.symmetry = MarketSymmetry::kSkewSymmetric;
   // Hermitian is symmetry of complex numbers.
-  else if (symmetry == "hermitian" && header.field == Field::kComplex)
-    header.symmetry = Symmetry::kSymmetric;
+  else if (symmetry == "hermitian" && header.field == MarketField::kComplex)
+    header.symmetry = MarketSymmetry::kSymmetric;
   else return false;
   // A pattern has no values to list in every place.
-  return !(header.format == Format::kArray && header.field == Field::kPattern);
+  return !(header.format == MarketFormat::kArray && header.field == MarketField::kPattern);
 }
 
 // The elements an array file lists: every one, or the lower triangle of a
 // symmetric matrix, without the diagonal for a skew-symmetric one.
-std::uint64_t arrayEntries(const Header& h) {
+std::uint64_t arrayEntries(const MarketHeader& h) {
   if (h.rows < 1 || h.cols < 1) return 0;
   const auto rows = static_cast<std::uint64_t>(h.rows);
   const auto cols = static_cast<std::uint64_t>(h.cols);
-  if (h.symmetry == Symmetry::kGeneral || rows != cols)
+  if (h.symmetry == MarketSymmetry::kGeneral || rows != cols)
     return cols != 0 && rows > UINT64_MAX / cols ? UINT64_MAX : rows * cols;
   const std::uint64_t half = rows % 2 == 0 ? (rows / 2) * (rows + 1) : rows * ((rows + 1) / 2);
-  return h.symmetry == Symmetry::kSymmetric ? half : half - rows;
+  return h.symmetry == MarketSymmetry::kSymmetric ? half : half - rows;
 }
 
 }  // namespace
 
-std::string words(const Header& header) {
+std::string marketWords(const MarketHeader& header) {
   static constexpr std::string_view kFormats[] = {"coordinate", "array"};
   static constexpr std::string_view kFields[] = {"real", "integer", "pattern", "complex"};
   static constexpr std::string_view kSymmetries[] = {"general", "symmetric", "skew-symmetric"};
@@ -115,70 +115,70 @@ std::string words(const Header& header) {
   return out;
 }
 
-std::optional<HeaderProblem> readHeader(std::istream& in, Header& header) {
+std::optional<MarketHeaderProblem> readMarketHeader(std::istream& in, MarketHeader& header) {
   const std::string banner = restOfLine(in, kBannerBytes);
-  if (!parseBanner(banner, header)) return HeaderProblem{HeaderProblem::kBadBanner, banner};
-  if (header.field == Field::kComplex) return HeaderProblem{HeaderProblem::kComplex, {}};
+  if (!parseBanner(banner, header)) return MarketHeaderProblem{MarketHeaderProblem::kBadBanner, banner};
+  if (header.field == MarketField::kComplex) return MarketHeaderProblem{MarketHeaderProblem::kComplex, {}};
   // Comment lines, and blank ones, until the size line.
   for (int c = nextAfterWhitespace(in); c == '%'; c = nextAfterWhitespace(in))
     restOfLine(in, 0);
   std::int64_t entries = 0;
-  const bool coordinate = header.format == Format::kCoordinate;
+  const bool coordinate = header.format == MarketFormat::kCoordinate;
   // Sizes below 1 are read, for the shape to refuse.
   if (!numtext::readInteger(in, INT64_MIN, INT64_MAX, header.rows) ||
       !numtext::readInteger(in, INT64_MIN, INT64_MAX, header.cols) ||
       (coordinate && !numtext::readInteger(in, 0, INT64_MAX, entries)))
-    return HeaderProblem{HeaderProblem::kNoSize, wordHere(in)};
+    return MarketHeaderProblem{MarketHeaderProblem::kNoSize, wordHere(in)};
   header.entries = coordinate ? static_cast<std::uint64_t>(entries) : arrayEntries(header);
   return std::nullopt;
 }
 
-std::optional<EntryProblem> readEntries(std::istream& in, const Header& h, const Place& place) {
-  const bool coordinate = h.format == Format::kCoordinate;
-  const double mirror = h.symmetry == Symmetry::kSkewSymmetric ? -1.0 : 1.0;
+std::optional<MarketEntryProblem> readMarketEntries(std::istream& in, const MarketHeader& h, const MarketPlace& place) {
+  const bool coordinate = h.format == MarketFormat::kCoordinate;
+  const double mirror = h.symmetry == MarketSymmetry::kSkewSymmetric ? -1.0 : 1.0;
   // The place of the next array entry: column by column, down from the
   // diagonal in a symmetric matrix (below it in a skew-symmetric one).
-  std::int64_t row = h.symmetry == Symmetry::kSkewSymmetric ? 2 : 1;
+  std::int64_t row = h.symmetry == MarketSymmetry::kSkewSymmetric ? 2 : 1;
   std::int64_t col = 1;
   for (std::uint64_t k = 1; k <= h.entries; ++k) {
-    EntryProblem problem{EntryProblem::kNoNumber, k, 0, 0, {}};
-    const auto stopped = [&](EntryProblem::Kind kind) {
+    MarketEntryProblem problem{MarketEntryProblem::kNoNumber, k, 0, 0, {}};
+    const auto stopped = [&](MarketEntryProblem::Kind kind) {
       const bool ended = Traits::eq_int_type(nextAfterWhitespace(in), Traits::eof());
-      problem.kind = ended ? EntryProblem::kEnded : kind;
+      problem.kind = ended ? MarketEntryProblem::kEnded : kind;
       if (!ended) problem.text = wordHere(in);
       return problem;
     };
     if (coordinate) {
       if (!numtext::readInteger(in, INT64_MIN, INT64_MAX, row) ||
           !numtext::readInteger(in, INT64_MIN, INT64_MAX, col))
-        return stopped(EntryProblem::kNoNumber);
+        return stopped(MarketEntryProblem::kNoNumber);
     }
     double value = 1.0;
-    if (h.field != Field::kPattern && !numtext::readDouble(in, value))
-      return stopped(EntryProblem::kNoNumber);
+    if (h.field != MarketField::kPattern && !numtext::readDouble(in, value))
+      return stopped(MarketEntryProblem::kNoNumber);
     problem.row = row;
     problem.col = col;
     if (row < 1 || row > h.rows || col < 1 || col > h.cols) {
-      problem.kind = EntryProblem::kOutside;
+      problem.kind = MarketEntryProblem::kOutside;
       return problem;
     }
-    if (row == col && h.symmetry == Symmetry::kSkewSymmetric) {
-      problem.kind = EntryProblem::kDiagonal;
+    if (row == col && h.symmetry == MarketSymmetry::kSkewSymmetric) {
+      problem.kind = MarketEntryProblem::kDiagonal;
       return problem;
     }
     bool first = place(row, col, value);
-    if (first && row != col && h.symmetry != Symmetry::kGeneral)
+    if (first && row != col && h.symmetry != MarketSymmetry::kGeneral)
       first = place(col, row, mirror * value);
     if (!first) {
-      problem.kind = EntryProblem::kDuplicate;
+      problem.kind = MarketEntryProblem::kDuplicate;
       return problem;
     }
     if (!coordinate && ++row > h.rows) {
       ++col;
-      row = h.symmetry == Symmetry::kGeneral ? 1 : col + (h.symmetry == Symmetry::kSkewSymmetric);
+      row = h.symmetry == MarketSymmetry::kGeneral ? 1 : col + (h.symmetry == MarketSymmetry::kSkewSymmetric);
     }
   }
   return std::nullopt;
 }
 
-}  // namespace app::market
+}  // namespace app

@@ -11,19 +11,19 @@
 #include <string>
 #include <string_view>
 
-namespace app::market {
+namespace app {
 
 // What the first line starts with.
-inline constexpr std::string_view kBanner = "%%MatrixMarket";
+inline constexpr std::string_view kMarketBanner = "%%MatrixMarket";
 
-enum class Format { kCoordinate, kArray };
-enum class Field { kReal, kInteger, kPattern, kComplex };
-enum class Symmetry { kGeneral, kSymmetric, kSkewSymmetric };
+enum class MarketFormat { kCoordinate, kArray };
+enum class MarketField { kReal, kInteger, kPattern, kComplex };
+enum class MarketSymmetry { kGeneral, kSymmetric, kSkewSymmetric };
 
-struct Header {
-  Format format = Format::kCoordinate;
-  Field field = Field::kReal;
-  Symmetry symmetry = Symmetry::kGeneral;
+struct MarketHeader {
+  MarketFormat format = MarketFormat::kCoordinate;
+  MarketField field = MarketField::kReal;
+  MarketSymmetry symmetry = MarketSymmetry::kGeneral;
   std::int64_t rows = 0;
   std::int64_t cols = 0;
   // The entries the file lists: the size line's count in a coordinate
@@ -33,10 +33,10 @@ struct Header {
 
 // The header's words as the file would spell them: "coordinate real
 // general".
-std::string words(const Header& header);
+std::string marketWords(const MarketHeader& header);
 
 // Why the header and the size line do not describe a real matrix.
-struct HeaderProblem {
+struct MarketHeaderProblem {
   enum Kind { kBadBanner, kComplex, kNoSize };
   Kind kind;
   std::string text;  // the banner line, or what stands where the sizes should
@@ -45,13 +45,13 @@ struct HeaderProblem {
 // Reads the banner line, the comment lines and the size line, leaving the
 // stream at the first entry. `header` gets what was read, also when a
 // problem is returned.
-std::optional<HeaderProblem> readHeader(std::istream& in, Header& header);
+std::optional<MarketHeaderProblem> readMarketHeader(std::istream& in, MarketHeader& header);
 
 // Why the entries stopped: entry `entry` (counted from 1) is at (row, col)
 // outside the matrix, or on the diagonal of a skew-symmetric one, or where
 // an earlier entry stands; or it is no number (`text` being what stands
 // there) or missing because the input ended.
-struct EntryProblem {
+struct MarketEntryProblem {
   enum Kind { kOutside, kDiagonal, kDuplicate, kNoNumber, kEnded };
   Kind kind;
   std::uint64_t entry = 0;
@@ -64,9 +64,9 @@ struct EntryProblem {
 // with its value (1 for a pattern), and once more for the element a
 // symmetric or skew-symmetric matrix mirrors it to, with the mirrored
 // value. Returns false when that element was given before: a duplicate.
-using Place = std::function<bool(std::int64_t row, std::int64_t col, double value)>;
+using MarketPlace = std::function<bool(std::int64_t row, std::int64_t col, double value)>;
 
 // Reads the header's entries, placing each. Stops at the first problem.
-std::optional<EntryProblem> readEntries(std::istream& in, const Header& header, const Place& place);
+std::optional<MarketEntryProblem> readMarketEntries(std::istream& in, const MarketHeader& header, const MarketPlace& place);
 
-}  // namespace app::market
+}  // namespace app
