@@ -45,9 +45,6 @@ class SweepChoice {
     return counts_[way];
   }
 
-  // The count the next sweep runs on, unless its threads answer slowly.
-  int threadsNext() const { return counts_[next()]; }
-
  private:
   // The weight of a new time in its count's average, and how much faster
   // another count must be for the step to move.
@@ -57,8 +54,8 @@ class SweepChoice {
   // the time a sleeping thread takes to wake on an idle core.
   static constexpr double kAnswerShare = 0.05;
   static constexpr double kQuickAnswer = 100e-6;
-  // The way kept may take this much longer than one thread before a sweep
-  // is given up, so that one slow sweep does not end it.
+  // The count kept may take this much longer than one thread before a
+  // sweep is given up, so that one slow sweep does not end it.
   static constexpr double kSweepLimit = 1.5;
 
   std::vector<int> counts_;
