@@ -189,10 +189,23 @@ template <class L, int... R>
   ((rest == R + 1 ? addRowsOf<L, R + 1>(rows + i, r + i, c0, c1, s) : void()), ...);
 }
 
+// The direction kernel over the columns in pieces of kDirectionPiece, the
+// last piece first. The rows were just read front to back for their dot
+// products, so their last columns are the ones most surely still in the
+// second-level cache; walking back from them reads what is there before
+// it is pushed out by what is not. The order over j is free: each s[j]
+// still takes its rows in increasing order. Pieces start at c0 plus a
+// multiple of the piece, so only the last has columns left over by the
+// vector width.
+constexpr int kDirectionPiece = 1024;
+
 template <class L>
 [[gnu::always_inline]] inline void direction(const double* const* rows, int count, const double* r,
                                              int c0, int c1, double* s) {
-  directionOf<L>(rows, count, r, c0, c1, s, std::make_integer_sequence<int, 7>{});
+  if (c1 <= c0) return;
+  int from = c0 + (c1 - c0 - 1) / kDirectionPiece * kDirectionPiece;
+  for (int to = c1; to > c0; to = from, from -= kDirectionPiece)
+    directionOf<L>(rows, count, r, from, to, s, std::make_integer_sequence<int, 7>{});
 }
 
 }  // namespace

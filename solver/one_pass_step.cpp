@@ -37,11 +37,17 @@ long long secondLevelCacheBytes() {
 // in. While A fits the cache nothing streams from memory and sixteen rows
 // at most are enough; beyond it as many as the kernels take side by side,
 // so that more rows stream at once (with 512-bit vectors 32 rows take
-// 0.8 x the time of 16 at n = 2000). The figures are in bench/README.md.
+// 0.8 x the time of 16 at n = 2000). Where half the cache holds fewer, the
+// block still takes two vectors' lanes of rows while they fit the whole
+// cache: each vector of sums is one chain of dependent additions, and
+// one chain alone leaves the stream well short of the read rate. The
+// figures are in bench/README.md.
 int oneThreadBlockRows(int n) {
   const long long cache = secondLevelCacheBytes();
   const bool a_fits = 8 * static_cast<long long>(n) * n <= cache;
-  return rowsPerBlock(n, a_fits ? 16 : kernels::rowsSideBySide(), cache / 2);
+  const int most = kernels::rowsSideBySide();
+  return std::max(rowsPerBlock(n, a_fits ? 16 : most, cache / 2),
+                  rowsPerBlock(n, most / 2, cache));
 }
 
 }  // namespace

@@ -106,7 +106,10 @@ TEST_F(KernelSums, StepKernelsAreThePlainLoopsOverASlice) {
   };
   std::vector<Slice> slices;
   for (int rows = 1; rows <= 40; ++rows) slices.push_back({rows, 3, 3 + rows % 17});
-  slices.insert(slices.end(), {{64, 0, 1000}, {7, 5, 5}, {33, 1, 24}});
+  // Slices over several of the direction's pieces of columns, the last one
+  // ragged.
+  slices.insert(slices.end(),
+                {{64, 0, 1000}, {7, 5, 5}, {33, 1, 24}, {16, 5, 3090}, {3, 1021, 2049}});
   for (const Slice& s : slices) {
     SCOPED_TRACE(std::to_string(s.rows) + " rows, columns " + std::to_string(s.c0) + " to " +
                  std::to_string(s.c1));

@@ -55,8 +55,9 @@ struct KernelWidthGuard {
 };
 
 // Orders on and off the kernels' widths of 4, 8 and 16 rows and 4 and 8
-// columns, and one of many blocks, so that every slice adds blocks while
-// later ones are still in its pipeline; thread counts that slice them
+// columns, and of many blocks, so that every slice adds blocks while
+// later ones are still in its pipeline, the last wider than the pieces of
+// columns the direction kernel takes; thread counts that slice them
 // evenly and not; every build of the kernels this processor runs; and
 // each way a sweep may go: as chosen, always on the threads, and always
 // given up there and done again on one thread.
@@ -65,7 +66,7 @@ TEST(OnePassStep, BitIdenticalToThePlainLoopsOnAnyNumberOfThreadsAndEveryBuild) 
   const std::vector<kernels::KernelWidth> widths = kernels::runnableKernelWidths();
   EXPECT_EQ(guard.chosen, widths.back());
   int reordered_differences = 0;
-  for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 33, 100, 257, 1000}) {
+  for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 33, 100, 257, 1000, 2100}) {
     SCOPED_TRACE("n = " + std::to_string(n));
     const System system = mixedSystem(n, 20261222 + static_cast<std::uint64_t>(n));
     const std::vector<double> want = referenceDescent(system.a, system.b, 0.0, kSteps).x;
