@@ -3,14 +3,21 @@
 // and summed in no particular order, built for the widest vectors the
 // processor has. A step that reads A once cannot take less; at the sizes
 // whose A does not fit in the caches this is the machine's streaming read
-// rate for one core.
+// rate for one core. readAThreads reads it on the step's default threads,
+// each its share of the rows, all starting together and waited for at the
+// end of each read, as a sweep on the step's threads is: the same cores'
+// rate.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <string>
 #include <vector>
 
 #include "MATRIX6.h"
 #include "bench_system.h"
+#include "default_threads.h"
 
 namespace {
 
@@ -85,5 +92,62 @@ void readA(benchmark::State& state) {
 
 // The second argument: rows read side by side.
 BENCHMARK(readA)->ArgsProduct({BENCH_STEP_SIZES, {1, 8}})->Unit(benchmark::kMicrosecond);
+
+// Waits, spinning, until `ready` holds; a wake-up through the system
+// would cost more than a read of A on many cores takes at n = 1000.
+template <class Ready>
+void spinUntil(Ready ready) {
+  for (unsigned spins = 1; !ready(); ++spins)
+    if (spins % 1024 == 0) std::this_thread::yield();
+}
+
+void readAThreads(benchmark::State& state) {
+  const BenchSystem& system = benchSystem(static_cast<int>(state.range(0)));
+  const int n = system.n;
+  TMatrix<double> a;
+  a.initStat(system.a.data(), n, n);
+  std::vector<const double*> rows;
+  for (int i = 1; i <= n; ++i) rows.push_back(&a(i, 1));
+  const int threads = defaultStepThreads(n);
+  state.SetLabel(std::to_string(threads) + " threads");
+  // Thread t reads rows n * t / threads up to n * (t + 1) / threads.
+  const auto share = [&](int t) {
+    const std::size_t first = static_cast<std::size_t>(n) * t / threads;
+    const std::size_t last = static_cast<std::size_t>(n) * (t + 1) / threads;
+    return sumRowsByEight(rows.data() + first, last - first, static_cast<std::size_t>(n));
+  };
+  std::vector<double> sums(static_cast<std::size_t>(threads));
+  // Read k starts when `started` reaches k and is over when `finished`
+  // reaches k times the helpers; -1 sends them home.
+  std::atomic<long long> started{0}, finished{0};
+  {
+    std::vector<std::jthread> crew;
+    for (int t = 1; t < threads; ++t)
+      crew.emplace_back([&, t] {
+        for (long long read = 1;; ++read) {
+          spinUntil([&] { return started.load(std::memory_order_acquire) != read - 1; });
+          if (started.load(std::memory_order_acquire) < 0) return;
+          sums[static_cast<std::size_t>(t)] = share(t);
+          finished.fetch_add(1, std::memory_order_release);
+        }
+      });
+    long long read = 0;
+    for (auto _ : state) {
+      started.store(++read, std::memory_order_release);
+      sums[0] = share(0);
+      spinUntil([&] { return finished.load(std::memory_order_acquire) == read * (threads - 1); });
+      benchmark::DoNotOptimize(sums.data());
+    }
+    started.store(-1, std::memory_order_release);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n *
+                          static_cast<std::int64_t>(n) * static_cast<std::int64_t>(sizeof(double)));
+}
+
+// On the step's default threads, in wall time; bench/run runs it unpinned.
+BENCHMARK(readAThreads)
+    ->ArgsProduct({BENCH_THREADED_SIZES})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,13 +6,16 @@
 # file whose name starts with "threads", are named "threads:" + their name.
 #
 # With -v plot_data=FILE it also writes there, one line an order, the
-# median step times in microseconds of slae, of the faster layout of each
-# peer, and of merely reading A once, for the plot; "NaN" where one did
-# not run.
+# bytes of A per second (GB/s) at the median times of: slae on one
+# thread, the faster layout of each peer, merely reading A once on one
+# core, slae on its default threads, OpenBLAS on its default threads, and
+# reading A on slae's default threads; "NaN" where one did not run. With
+# -v load="..." the table ends with the machine's load during the run.
 #
 # Plain POSIX awk (mawk does).
 
 BEGIN { FS = "," }
+
 
 # name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,...
 /^"/ {
@@ -32,6 +35,8 @@ BEGIN { FS = "," }
   cpu[name, k] = seconds * scale
   bytes[name, k] = $6
   items[name, k] = $7
+  # The benchmarks of the default threads say how many in their label.
+  if ($8 ~ /threads/) { label = $8; gsub(/[^0-9]/, "", label); used_threads[name] = label }
   next
 }
 
@@ -112,14 +117,20 @@ function shown(ns) {
   return sprintf("%.2f ms", ns / 1e6)
 }
 
+# "yes", or "NO" and by how much the ratio misses its goal.
+function verdict(ratio, limit, at_least, met) {
+  if (met) return "yes"
+  return sprintf("NO, %.0f %%", 100 * (at_least ? limit / ratio - 1 : ratio / limit - 1))
+}
+
 function row(work, ours, anchor, ratio, low, high, goal, met) {
-  printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
-    work, ours, anchor, ratio, low, high, goal, met ? "yes" : "NO"
+  printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-9s |\n", \
+    work, ours, anchor, ratio, low, high, goal, met
 }
 
 # A row that informs without a goal of its own.
 function info_row(work, ours, anchor, ratio, low, high) {
-  printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-3s |\n", \
+  printf "| %-44s | %-14s | %-33s | %6.3f | %5.3f-%-7.3f | %-7s | %-9s |\n", \
     work, ours, anchor, ratio, low, high, "-", "-"
 }
 
@@ -128,22 +139,24 @@ function held(ratio, limit, at_least) { return at_least ? ratio >= limit : ratio
 # A row with a goal where has_goal holds, one that informs otherwise.
 function ratio_row(has_goal, work, ours, anchor, ratio, goal) {
   if (has_goal)
-    row(work, ours, anchor, ratio, spread_low, spread_high, "<= " goal, held(ratio, goal, 0))
+    row(work, ours, anchor, ratio, spread_low, spread_high, "<= " goal, \
+        verdict(ratio, goal, 0, held(ratio, goal, 0)))
   else
     info_row(work, ours, anchor, ratio, spread_low, spread_high)
 }
 
 END {
-  printf "| %-44s | %-14s | %-33s | %6s | %-13s | %-7s | %-3s |\n", \
+  printf "| %-44s | %-14s | %-33s | %6s | %-13s | %-7s | %-9s |\n", \
     "work", "slae", "yardstick", "ratio", "spread", "goal", "met"
   printf "|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------------------------", \
     "----------------", "-----------------------------------", "--------", "---------------", \
-    "---------", "-----"
+    "---------", "-----------"
 
   split("100 300 1000 2000 4000 8000", sizes, " ")
-  split("1.1 0.85 0.8 0.65 0.65 0.65", step_goals, " ")
+  split("0.8 0.65 0.7 0.55 0.6 0.6", step_goals, " ")
   if (plot_data != "") {
-    print "# n slae eigen openblas read_a (microseconds)" >plot_data
+    print "# n slae eigen openblas read_a slae_default openblas_default read_a_default (GB/s of A)" \
+      >plot_data
     for (s = 1; s <= 6; ++s) {
       n = sizes[s]
       line = n
@@ -151,9 +164,12 @@ END {
       plotted[2] = "stepEigen/" n "/0 stepEigen/" n "/1"
       plotted[3] = "stepOpenBlas/" n "/0 stepOpenBlas/" n "/1"
       plotted[4] = "readA/" n "/1 readA/" n "/8"
-      for (p = 1; p <= 4; ++p) {
+      plotted[5] = "threads:stepSlaeDefault/" n
+      plotted[6] = "threads:stepOpenBlasThreads/" n "/0 threads:stepOpenBlasThreads/" n "/1"
+      plotted[7] = "threads:readAThreads/" n
+      for (p = 1; p <= 7; ++p) {
         best = fastest(plotted[p])
-        line = line " " (best == "" ? "NaN" : sprintf("%.3f", median(best, "time") / 1e3))
+        line = line " " (best == "" ? "NaN" : sprintf("%.2f", 8 * n * n / median(best, "time")))
       }
       print line >plot_data
     }
@@ -196,40 +212,61 @@ END {
     spread(ours, reading, "time")
     ratio_row(n >= 4000, "  step against reading A once", shown(median(ours, "time")), \
               sprintf("%s (peer %.2f)", shown(read_time), median(best, "time") / read_time), \
-              median(ours, "time") / read_time, 1.3)
+              median(ours, "time") / read_time, 1.2)
   }
 
-  # The threaded run: each thread count against one thread and against
-  # OpenBLAS at its default thread count, all from that run.
+  # The threaded run: the step on the program's default threads against
+  # one thread, against OpenBLAS at its default thread count and against
+  # reading A on the same threads; 4 and 8 threads against one thread.
+  # All from that run.
   split("1000 2000 4000 8000", threaded_sizes, " ")
+  split("0.5 0.5 0.22 0.22", default_goals, " ")
   for (s = 1; s <= 4; ++s) {
     n = threaded_sizes[s]
     one = "threads:stepSlae/" n "/1"
-    blas = fastest("threads:stepOpenBlasThreads/" n "/0 threads:stepOpenBlasThreads/" n "/1")
-    for (t = 4; t <= 8; t += 4) {
-      ours = "threads:stepSlaeThreads/" n "/" t
-      if (count[ours] == 0 || count[one] == 0) continue
+    ours = "threads:stepSlaeDefault/" n
+    if (count[one] == 0) continue
+    if (count[ours] > 0) {
       spread(ours, one, "time")
-      ratio_row(t == 8 && n >= 4000, t " threads, n = " n, shown(median(ours, "time")), \
+      ratio_row(1, "default threads (" used_threads[ours] "), n = " n, shown(median(ours, "time")), \
                 shown(median(one, "time")) " one thread", \
-                median(ours, "time") / median(one, "time"), 0.5)
-      if (blas == "") continue
-      spread(ours, blas, "time")
-      ratio_row(t == 8 && n >= 4000, "  against OpenBLAS at its default threads", \
-                shown(median(ours, "time")), shown(median(blas, "time")) " " peer_label(blas), \
-                median(ours, "time") / median(blas, "time"), 0.8)
+                median(ours, "time") / median(one, "time"), default_goals[s])
+      blas = fastest("threads:stepOpenBlasThreads/" n "/0 threads:stepOpenBlasThreads/" n "/1")
+      if (blas != "") {
+        spread(ours, blas, "time")
+        ratio_row(n >= 4000, "  against OpenBLAS at its default threads", \
+                  shown(median(ours, "time")), shown(median(blas, "time")) " " peer_label(blas), \
+                  median(ours, "time") / median(blas, "time"), 0.6)
+      }
+      reading = "threads:readAThreads/" n
+      if (count[reading] > 0) {
+        spread(ours, reading, "time")
+        ratio_row(0, "  against reading A on the same threads", shown(median(ours, "time")), \
+                  shown(median(reading, "time")) " read", \
+                  median(ours, "time") / median(reading, "time"))
+      }
+    }
+    for (t = 4; t <= 8; t += 4) {
+      fixed = "threads:stepSlaeThreads/" n "/" t
+      if (count[fixed] == 0) continue
+      spread(fixed, one, "time")
+      ratio_row(0, "  " t " threads", shown(median(fixed, "time")), \
+                shown(median(one, "time")) " one thread", \
+                median(fixed, "time") / median(one, "time"))
     }
   }
 
   # The whole program's peak, beside it the share of the program's own
-  # resident set before it loads anything.
+  # resident set before it loads anything; the goal holds from n = 4000,
+  # where that share is small.
   for (m = 1; m <= rss_count; ++m) {
     ratio = rss_peak[m] / rss_system[m]
-    printf "| %-44s | %-14s | %-33s | %6.3f | %-13s | %-7s | %-3s |\n", \
+    has_goal = rss_n[m] >= 4000
+    printf "| %-44s | %-14s | %-33s | %6.3f | %-13s | %-7s | %-9s |\n", \
       "peak memory of a solve, n = " rss_n[m], sprintf("%.1f MiB", rss_peak[m] / 1024), \
       sprintf("[A\\|b] %.1f MiB, idle %.1f MiB", rss_system[m] / 1024, rss_base[m] / 1024), ratio, \
-      sprintf("%.3f no idle", (rss_peak[m] - rss_base[m]) / rss_system[m]), "<= 1.1", \
-      ratio <= 1.1 ? "yes" : "NO"
+      sprintf("%.3f no idle", (rss_peak[m] - rss_base[m]) / rss_system[m]), \
+      has_goal ? "<= 1.1" : "-", has_goal ? verdict(ratio, 1.1, 0, ratio <= 1.1) : "-"
   }
 
   split("100 1000 2000 4000", product_sizes, " ")
@@ -250,7 +287,7 @@ END {
     spread("readArrayFromFile", "fromCharsInMemory", "rate")
     row("reading 2000 x 2001 (readArray, ifstream)", sprintf("%.0f MB/s", ours / 1e6), \
         sprintf("%.0f MB/s from_chars in memory", anchor / 1e6), ours / anchor, \
-        spread_low, spread_high, ">= 0.8", held(ours / anchor, 0.8, 1))
+        spread_low, spread_high, ">= 0.8", verdict(ours / anchor, 0.8, 1, held(ours / anchor, 0.8, 1)))
   }
 
   anchor = median("snprintfEach", "each")
@@ -262,15 +299,16 @@ END {
     ours = median(printers[p], "each")
     spread(printers[p], "snprintfEach", "each")
     row(printer_names[p], shown(ours) "/number", shown(anchor) "/number snprintf", ours / anchor, \
-        spread_low, spread_high, "<= 0.25", held(ours / anchor, 0.25, 0))
+        spread_low, spread_high, "<= 0.25", verdict(ours / anchor, 0.25, 0, held(ours / anchor, 0.25, 0)))
   }
 
   for (m = 1; m <= memory_count; ++m) {
-    printf "| %-44s | %-14s | %-33s | %6s | %-13s | %-7s | %-3s |\n", \
+    printf "| %-44s | %-14s | %-33s | %6s | %-13s | %-7s | %-9s |\n", \
       "memory growth, steps 1 to 10,000, n = " memory_n[m], memory_heap[m] " B heap", \
       memory_rss[m] " KiB resident", "-", "-", "flat", \
       memory_heap[m] == 0 ? "yes" : "NO"
   }
   printf "\n%d repetitions each; times are medians per iteration: CPU time on one thread, wall\n", repetitions
   printf "time on several. Memory is the peak resident set of the whole program.\n"
+  if (load != "") printf "Load average (1, 5, 15 minutes) %s.\n", load
 }

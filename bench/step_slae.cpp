@@ -1,6 +1,7 @@
 // The solver's step as linearSolveFastDescent takes it for a square
 // system: the one-pass step over the rows of a TMatrix, on one thread and
-// on several (the second argument), and on each build of its kernels.
+// on several (the second argument), on the program's default threads, and
+// on each build of its kernels.
 // Beside it, at a few sizes, the step the solver took before, through
 // TMatrix operations: two products with A and its transpose, the
 // difference, two dot products, the scaled direction added in place, and
@@ -9,10 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "MATRIX6.h"
 #include "bench_system.h"
+#include "default_threads.h"
 #include "kernels.h"
 #include "one_pass_step.h"
 #include "solver.h"
@@ -39,6 +42,13 @@ void runStep(benchmark::State& state, int threads) {
 }
 
 void stepSlae(benchmark::State& state) { runStep(state, static_cast<int>(state.range(1))); }
+
+// On the threads the program takes by default.
+void stepSlaeDefault(benchmark::State& state) {
+  const int threads = defaultStepThreads(static_cast<int>(state.range(0)));
+  state.SetLabel(std::to_string(threads) + " threads");
+  runStep(state, threads);
+}
 
 // The one-thread step on one build of the kernels (the second argument,
 // a kernels::KernelWidth), where the processor runs it.
@@ -81,6 +91,10 @@ BENCHMARK(stepSlae)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->Name("stepSlaeThreads");
+BENCHMARK(stepSlaeDefault)
+    ->ArgsProduct({BENCH_THREADED_SIZES})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(stepSlaeBuild)
     ->ArgsProduct({BENCH_STEP_SIZES, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
