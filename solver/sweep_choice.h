@@ -6,10 +6,10 @@
 // thread, since every hand-over between them waits for a core: so the
 // first sweep goes on one thread, and a count is tried only after its
 // threads have answered a call quickly. From one thread the step climbs
-// the ladder, a sweep on each count; then it keeps the fastest count and
-// tries the counts beside it only now and then, so seldom that the tries
-// cost at most kMostLoss of the time, and moves when one of them measures
-// faster, as when the machine's load changes.
+// the ladder, a sweep on each count until one loses badly; then it keeps
+// the fastest count and tries the counts beside it only now and then, so
+// seldom that the tries cost at most kMostLoss of the time, and moves when
+// one of them measures faster, as when the machine's load changes.
 #pragma once
 
 #include <algorithm>
@@ -136,10 +136,13 @@ class SweepChoice {
     const std::size_t best = fastest();
     const bool moved = seconds_[best] * kMargin < seconds_[kept_];
     if (moved) kept_ = best;
-    // The climb measures every count once, since a count may lose to one
-    // thread where a larger one wins.
+    // The climb measures every count once, since a count may lose a little
+    // to one thread where a larger one wins; it stops at a count that loses
+    // by more than the kept count's limit, as where other work holds the
+    // cores, for each count up would lose as much again.
     if (climbing_) {
-      climbing_ = seconds_[unmeasured()] == 0.0;
+      const bool lost = way != 0 && seconds_[way] > kSweepLimit * one();
+      climbing_ = !lost && seconds_[unmeasured()] == 0.0;
       if (climbing_) return;
     } else if (!moved && !tried) {
       return;

@@ -114,6 +114,18 @@ TEST(SweepChoice, FollowsTheMachineWhenItsLoadChanges) {
   EXPECT_GT(again.on(8), 1500);
 }
 
+// Where other work holds the cores, a count that loses badly to one thread
+// ends the climb: the counts above it would lose as much again, and each
+// costs a sweep.
+TEST(SweepChoice, AClimbStopsAtACountThatLosesBadly) {
+  solver::SweepChoice choice(8);
+  const Sweeps r = run(
+      choice, 0, 1000, [](int threads, int) { return threads == 1 ? 1.0 : 3.0; }, kQuick);
+  EXPECT_EQ(r.on(4), 0);
+  EXPECT_EQ(r.on(8), 0);
+  EXPECT_GT(r.on(1), 950);
+}
+
 // A try of another count is given up once it has taken as long as the
 // kept count takes, since it has lost by then; the kept count is given a
 // margin over one thread's time, so that one slow sweep does not end it.
