@@ -15,7 +15,7 @@
 #include "matrix_market.h"
 #include "number_read.h"
 #include "progress_line.h"
-#include "storage_budget.h"
+#include "system_room.h"
 #include "text_threads.h"
 #include "texts.h"
 #include "typed_name.h"
@@ -67,11 +67,7 @@ bool readSystem(InputFile& in_file, const std::string& name, TMatrix<double>& a_
     return false;
   }
   if (n >= 1) {
-    const auto rows = static_cast<std::uint64_t>(n);
-    const std::uint64_t needed = tmatrix::matrixBytes(rows, rows + 1, sizeof(double));
-    const std::uint64_t room = tmatrix::roomForMatrix(tmatrix::matrixBytes(
-        static_cast<std::uint64_t>(a_b.getSizeRow()), static_cast<std::uint64_t>(a_b.getSizeCol()),
-        sizeof(double)));
+    const auto [needed, room] = systemRoom(static_cast<std::uint64_t>(n), a_b);
     // An order whose n + 1 is no int needs more than 64 bits of bytes.
     if (n >= INT_MAX || needed > room) {
       tooLarge(name, n, needed, room);

@@ -10,6 +10,7 @@
 #include "progress_line.h"
 #include "matrix_market.h"
 #include "storage_budget.h"
+#include "system_room.h"
 #include "texts.h"
 
 namespace app {
@@ -126,13 +127,9 @@ Loaded loadMarket(InputFile& in_file, const std::string& name, TMatrix<double>& 
     return Loaded::kKept;
   }
   const std::int64_t n = h.rows;
-  const auto rows = static_cast<std::uint64_t>(n);
   // Beyond an int's order the bits are not counted: the order is refused.
   const std::uint64_t given_bytes = n < INT_MAX ? Given::bytes(h) : 0;
-  const std::uint64_t needed = tmatrix::matrixBytes(rows, rows + 1, sizeof(double));
-  const std::uint64_t room = tmatrix::roomForMatrix(tmatrix::matrixBytes(
-      static_cast<std::uint64_t>(a_b.getSizeRow()), static_cast<std::uint64_t>(a_b.getSizeCol()),
-      sizeof(double)));
+  const auto [needed, room] = systemRoom(static_cast<std::uint64_t>(n), a_b);
   // The bits are held beside the old matrix, or beside the new one when
   // the file is read once.
   if (n >= INT_MAX || needed >= UINT64_MAX - given_bytes || needed + given_bytes > room ||

@@ -5,19 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "scratch_dir.h"
 
 namespace {
-
-std::string fileContents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(OutputFile, KeepsTheBytesAndTheirOrderAcrossEveryWrite) {
   constexpr std::size_t kLeast = std::size_t{1} << 16;
@@ -48,7 +41,7 @@ TEST(OutputFile, KeepsTheBytesAndTheirOrderAcrossEveryWrite) {
       }
       EXPECT_TRUE(out.close());
     }
-    const std::string got = fileContents(path);
+    const std::string got = dir.read("result.txt");
     EXPECT_TRUE(got == want) << got.size() << " bytes, not " << want.size();
   }
 }

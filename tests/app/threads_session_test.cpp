@@ -56,11 +56,6 @@ std::vector<std::string> printedSolution(const System& system, DirectionSums sum
   return printed;
 }
 
-std::string fileContents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(ThreadsSession, EveryThreadCountGivesTheOneThreadBytes) {
   const System system = mixedSystem(kOrder, 20261225);
   int differing = 0;
@@ -82,7 +77,7 @@ TEST(ThreadsSession, EveryThreadCountGivesTheOneThreadBytes) {
     std::filesystem::remove(dir.path() / "result.txt");
     const ProgramRun run = runProgram(SLAE_PATH, dir.path(), script);
     EXPECT_EQ(run.exit_code, 0);
-    return std::pair(run.out, fileContents(dir.path() / "result.txt"));
+    return std::pair(run.out, dir.read("result.txt"));
   };
   const auto [one_screen, one_file] = session("1");
   EXPECT_NE(one_file.find(up.front()), std::string::npos);
